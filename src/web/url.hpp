@@ -1,0 +1,64 @@
+#pragma once
+// WHATWG URL parser (https://url.spec.whatwg.org/), with or without a base URL.
+//
+// Accepts anything the URL Standard's basic URL parser accepts: special schemes (http, https,
+// ws, wss, ftp, file) and non-special ones, userinfo, domain hosts (percent-decoded, lower-cased,
+// IDNA/UTS #46 for non-ASCII), IPv4 in every numeric form, IPv6 with compression, opaque hosts,
+// ports (the scheme's default port elided), dot segments, opaque paths, query and fragment.
+// A failure is returned as an error text, never thrown.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/result.hpp"
+
+namespace scribane::web {
+
+class Url {
+public:
+    // The serialisations of the URL Standard's API (href and the eight components, plus host and
+    // origin). protocol() ends with ":", search() and hash() start with "?" / "#" unless empty.
+    [[nodiscard]] std::string href() const;
+    [[nodiscard]] std::string origin() const;
+    [[nodiscard]] std::string protocol() const;
+    [[nodiscard]] const std::string& username() const noexcept { return username_; }
+    [[nodiscard]] const std::string& password() const noexcept { return password_; }
+    [[nodiscard]] std::string host() const;
+    [[nodiscard]] std::string hostname() const;
+    [[nodiscard]] std::string port() const;
+    [[nodiscard]] std::string pathname() const;
+    [[nodiscard]] std::string search() const;
+    [[nodiscard]] std::string hash() const;
+
+    // The URL record itself, for code that needs the raw parts.
+    [[nodiscard]] const std::string& scheme() const noexcept { return scheme_; }
+    [[nodiscard]] const std::optional<std::string>& serialized_host() const noexcept { return host_; }
+    [[nodiscard]] std::optional<std::uint16_t> port_number() const noexcept { return port_; }
+    [[nodiscard]] bool has_opaque_path() const noexcept { return opaque_path_; }
+    [[nodiscard]] const std::vector<std::string>& path_segments() const noexcept { return path_; }
+    [[nodiscard]] const std::optional<std::string>& query() const noexcept { return query_; }
+    [[nodiscard]] const std::optional<std::string>& fragment() const noexcept { return fragment_; }
+    [[nodiscard]] bool is_special() const noexcept;
+
+private:
+    friend class UrlParser;
+    std::string scheme_;
+    std::string username_;
+    std::string password_;
+    std::optional<std::string> host_;      // serialised host (IPv6 in brackets)
+    std::optional<std::uint16_t> port_;
+    bool opaque_path_ = false;
+    std::vector<std::string> path_;        // an opaque path is the single element
+    std::optional<std::string> query_;
+    std::optional<std::string> fragment_;
+};
+
+[[nodiscard]] Result<Url> parse_url(std::string_view input, const Url* base = nullptr);
+
+// Default port of a special scheme ("http" -> 80), none otherwise.
+[[nodiscard]] std::optional<std::uint16_t> default_port(std::string_view scheme) noexcept;
+
+}  // namespace scribane::web
