@@ -3,12 +3,15 @@
 //
 //   ?        one character (one UTF-8 code point)
 //   *        any run of characters, possibly empty
-//   **       any run of characters; only as a whole "/"-separated component ("a/**/b", "**")
-//   [abc]    one character from the set; ranges "a-z"; negation "[!a]" or "[^a]"
+//   **       any run of characters; only as a whole "/"-separated component ("a/**/b", "**");
+//            "**/" also matches nothing, so "a/**/b" matches "a/b" and "**/b" matches "b"
+//   [abc]    one character from the set; ranges "a-z"; negation "[!a]" or "[^a]";
+//            "]" always closes the set, "-" first or last is itself, "\]" is "]"
 //   \x       the character x itself
 // No special treatment of "/" or of a leading ".". Malformed patterns are rejected:
 // an unclosed "[", an empty set "[]", a reversed range, a trailing "\", "***", and "**" that is
-// not a whole component. Matching never backtracks exponentially.
+// not a whole component. A pattern without wildcards compares bytes. Bytes that are not valid
+// UTF-8 count as one character each. Matching never backtracks exponentially.
 
 #include <string>
 #include <string_view>
@@ -24,7 +27,26 @@ public:
     [[nodiscard]] bool matches(std::string_view text) const noexcept;
     [[nodiscard]] const std::string& pattern() const noexcept { return pattern_; }
 
-    struct Token;  // one compiled element
+    // One compiled element.
+    struct Token {
+        enum class Kind : unsigned char {
+            Literal,     // `literal`, byte for byte
+            AnyChar,     // ?
+            Set,         // [...]
+            Star,        // * (and a trailing or lone **)
+            Components,  // **/ : nothing, or any run that ends with "/"
+        };
+        enum class Polarity : unsigned char { Include, Exclude };
+        struct Range {
+            char32_t first;
+            char32_t last;
+        };
+
+        Kind kind = Kind::Literal;
+        std::string literal;
+        Polarity polarity = Polarity::Include;
+        std::vector<Range> ranges;
+    };
 
 private:
     Glob() = default;

@@ -1,0 +1,258 @@
+#include "web/glob.hpp"
+
+#include <cstddef>
+#include <utility>
+
+namespace scribane::web {
+namespace {
+
+using Kind = Glob::Token::Kind;
+using Polarity = Glob::Token::Polarity;
+
+struct Decoded {
+    char32_t value;
+    std::size_t length;
+};
+
+// One character at `at` (which must be < text.size()). A byte that does not start a well-formed
+// UTF-8 sequence is one character of its own, with a value no code point can have.
+Decoded decode_character(std::string_view text, std::size_t at) noexcept {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const Decoded invalid{static_cast<char32_t>(0x110000U + lead), 1};
+    if (lead < 0x80U) return {lead, 1};
+
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0U) == 0xC0U) {
+        length = 2; value = lead & 0x1FU; minimum = 0x80;
+    } else if ((lead & 0xF0U) == 0xE0U) {
+        length = 3; value = lead & 0x0FU; minimum = 0x800;
+    } else if ((lead & 0xF8U) == 0xF0U) {
+        length = 4; value = lead & 0x07U; minimum = 0x10000;
+    } else {
+        return invalid;
+    }
+    if (text.size() - at < length) return invalid;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if ((next & 0xC0U) != 0x80U) return invalid;
+        value = (value << 6U) | (next & 0x3FU);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    if (value < minimum || value > 0x10FFFFU || (value >= 0xD800U && value <= 0xDFFFU)) return invalid;
+    return {value, length};
+}
+
+Error pattern_error(std::string_view pattern, std::string_view reason, std::size_t offset) {
+    return make_error("invalid glob pattern \"" + std::string(pattern) + "\": " + std::string(reason) +
+                      " at offset " + std::to_string(offset));
+}
+
+class Compiler {
+public:
+    explicit Compiler(std::string_view pattern) : pattern_(pattern) {}
+
+    // Tokens of the whole pattern, or the first fault in it.
+    Result<std::vector<Glob::Token>> run() {
+        while (at_ < pattern_.size()) {
+            const char c = pattern_[at_];
+            if (c == '*') {
+                if (auto fault = star(); !fault.ok()) return std::move(fault).error();
+            } else if (c == '?') {
+                push(Kind::AnyChar);
+                ++at_;
+            } else if (c == '[') {
+                if (auto fault = set(); !fault.ok()) return std::move(fault).error();
+            } else if (c == '\\') {
+                if (at_ + 1 == pattern_.size()) return pattern_error(pattern_, "trailing \"\\\"", at_);
+                const Decoded escaped = decode_character(pattern_, at_ + 1);
+                append_literal(pattern_.substr(at_ + 1, escaped.length));
+                at_ += 1 + escaped.length;
+            } else {
+                append_literal(pattern_.substr(at_, 1));
+                ++at_;
+            }
+        }
+        return std::move(tokens_);
+    }
+
+private:
+    // "*", or "**" standing as a whole component.
+    Status star() {
+        std::size_t run = 0;
+        while (at_ + run < pattern_.size() && pattern_[at_ + run] == '*') ++run;
+        if (run >= 3) return pattern_error(pattern_, "\"***\"", at_);
+        if (run == 1) {
+            push(Kind::Star);
+            ++at_;
+            return ok_status();
+        }
+        const std::size_t after = at_ + 2;
+        const bool ends_component = after == pattern_.size() || pattern_[after] == '/';
+        if (!at_component_start_ || !ends_component) {
+            return pattern_error(pattern_, "\"**\" is not a whole path component", at_);
+        }
+        if (after == pattern_.size()) {
+            push(Kind::Star);
+            at_ = after;
+        } else {
+            push(Kind::Components);  // takes its "/" along
+            at_ = after + 1;
+            at_component_start_ = true;
+        }
+        return ok_status();
+    }
+
+    // "[" set "]": items are single characters (escapes allowed) or ranges "a-z".
+    Status set() {
+        const std::size_t open = at_;
+        Glob::Token token;
+        token.kind = Kind::Set;
+        ++at_;
+        if (at_ < pattern_.size() && (pattern_[at_] == '!' || pattern_[at_] == '^')) {
+            token.polarity = Polarity::Exclude;
+            ++at_;
+        }
+        while (true) {
+            if (at_ == pattern_.size()) return pattern_error(pattern_, "unclosed \"[\"", open);
+            if (pattern_[at_] == ']') break;
+            const std::size_t item = at_;
+            char32_t first = 0;
+            if (auto fault = set_character(open, first); !fault.ok()) return fault;
+            char32_t last = first;
+            // A "-" right before "]" is itself, not a range.
+            if (at_ + 1 < pattern_.size() && pattern_[at_] == '-' && pattern_[at_ + 1] != ']') {
+                ++at_;
+                if (auto fault = set_character(open, last); !fault.ok()) return fault;
+                if (last < first) return pattern_error(pattern_, "reversed range", item);
+            }
+            token.ranges.push_back({first, last});
+        }
+        if (token.ranges.empty()) return pattern_error(pattern_, "empty set", open);
+        ++at_;  // "]"
+        tokens_.push_back(std::move(token));
+        at_component_start_ = false;
+        return ok_status();
+    }
+
+    Status set_character(std::size_t open, char32_t& out) {
+        if (pattern_[at_] == '\\') {
+            ++at_;
+            if (at_ == pattern_.size()) return pattern_error(pattern_, "unclosed \"[\"", open);
+        }
+        const Decoded decoded = decode_character(pattern_, at_);
+        out = decoded.value;
+        at_ += decoded.length;
+        return ok_status();
+    }
+
+    void push(Kind kind) {
+        Glob::Token token;
+        token.kind = kind;
+        tokens_.push_back(std::move(token));
+        at_component_start_ = false;
+    }
+
+    void append_literal(std::string_view bytes) {
+        if (tokens_.empty() || tokens_.back().kind != Kind::Literal) push(Kind::Literal);
+        tokens_.back().literal.append(bytes);
+        at_component_start_ = bytes == "/";
+    }
+
+    std::string_view pattern_;
+    std::size_t at_ = 0;
+    bool at_component_start_ = true;
+    std::vector<Glob::Token> tokens_;
+};
+
+bool in_set(const Glob::Token& token, char32_t c) noexcept {
+    bool found = false;
+    for (const auto& range : token.ranges) {
+        if (c >= range.first && c <= range.last) {
+            found = true;
+            break;
+        }
+    }
+    return found == (token.polarity == Polarity::Include);
+}
+
+bool is_star(Kind kind) noexcept { return kind == Kind::Star || kind == Kind::Components; }
+
+}  // namespace
+
+Result<Glob> Glob::compile(std::string_view pattern) {
+    auto tokens = Compiler(pattern).run();
+    if (!tokens.ok()) return std::move(tokens).error();
+    Glob glob;
+    glob.pattern_ = std::string(pattern);
+    glob.tokens_ = std::move(tokens).value();
+    glob.literal_ = glob.tokens_.empty() ||
+                    (glob.tokens_.size() == 1 && glob.tokens_.front().kind == Kind::Literal);
+    return glob;
+}
+
+// Greedy matching with one resume point: the latest star. An earlier star never needs to
+// take more, because whatever it would take the latest star can take as well; so the work is
+// bounded by text length × pattern length. A Components star may only end at its start or right
+// after a "/", which is a condition on where the next piece starts and keeps the argument intact.
+bool Glob::matches(std::string_view text) const noexcept {
+    if (literal_) return tokens_.empty() ? text.empty() : text == tokens_.front().literal;
+
+    const std::size_t count = tokens_.size();
+    std::size_t token = 0;
+    std::size_t at = 0;
+    std::size_t star_token = count;  // none yet
+    std::size_t star_end = 0;        // where the latest star's run currently ends
+
+    while (at < text.size()) {
+        if (token < count) {
+            const Token& current = tokens_[token];
+            switch (current.kind) {
+            case Kind::Literal:
+                if (text.substr(at).starts_with(current.literal)) {
+                    at += current.literal.size();
+                    ++token;
+                    continue;
+                }
+                break;
+            case Kind::AnyChar:
+                at += decode_character(text, at).length;
+                ++token;
+                continue;
+            case Kind::Set: {
+                const Decoded c = decode_character(text, at);
+                if (in_set(current, c.value)) {
+                    at += c.length;
+                    ++token;
+                    continue;
+                }
+                break;
+            }
+            case Kind::Star:
+            case Kind::Components:
+                star_token = token;
+                star_end = at;
+                ++token;
+                continue;
+            }
+        }
+        // Mismatch: let the latest star take one more character (up to the next "/" for
+        // Components) and resume just after it.
+        if (star_token == count) return false;
+        if (tokens_[star_token].kind == Kind::Star) {
+            star_end += decode_character(text, star_end).length;
+        } else {
+            const std::size_t slash = text.find('/', star_end);
+            if (slash == std::string_view::npos) return false;
+            star_end = slash + 1;
+        }
+        at = star_end;
+        token = star_token + 1;
+    }
+    while (token < count && is_star(tokens_[token].kind)) ++token;
+    return token == count;
+}
+
+}  // namespace scribane::web
