@@ -1,7 +1,9 @@
 #pragma once
 // The access authority: decides, for each page call, which rules admit it.
 
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +11,10 @@
 #include <vector>
 
 #include "config/allowed_command_table.hpp"
+#include "config/permission_catalog.hpp"
 #include "web/url.hpp"
 
 namespace scribane::config {
-
-class PermissionCatalog;  // config/permission_catalog.hpp
 
 struct LocalPage {};
 struct RemotePage {
@@ -23,6 +24,14 @@ struct RemotePage {
 using PageOrigin = std::variant<LocalPage, RemotePage>;
 
 // Inputs of the Local/Remote classification: the shell's own-pages addresses and schemes.
+// A page is Local when (tried in order)
+//   1. its scheme and host equal the own-pages address for its scheme ("https" for an https
+//      page, "http" otherwise, on `host`);
+//   2. its scheme, host and port equal the base address (`base_address`, or else that
+//      own-pages address);
+//   3. it has the own-pages scheme and its host is "<scheme>.localhost" for a registered
+//      custom scheme.
+// Every other page is Remote.
 struct OwnPages {
     std::string host;                      // e.g. "uskel.localhost" (ends in ".localhost")
     std::optional<web::Url> base_address;  // build settings' own-pages address, if any
@@ -42,14 +51,74 @@ struct ResolvedAccess {
     bool check_own_commands = true;
 };
 
-class AccessAuthority;
+// Resolved scope values behind a lock of their own. Moving a store (only while the
+// configuration is handed over, never concurrently) gives the new one a fresh lock.
+class ScopeStore {
+public:
+    ScopeStore() = default;
+    ScopeStore(ScopeStore&& other) noexcept : values_(std::move(other.values_)) {}
+    ScopeStore& operator=(ScopeStore&& other) noexcept {
+        values_ = std::move(other.values_);
+        return *this;
+    }
+    [[nodiscard]] ScopeValues values() const {
+        std::lock_guard guard(lock_);
+        return values_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    ScopeValues values_;
+};
+
+class AccessAuthority {
+public:
+    // Moves the catalogue and the tables in; compiles and copies nothing.
+    AccessAuthority(PermissionCatalog&& catalog, ResolvedAccess&& access);
+
+    // The rules admitting a call of `command` (exact bytes) from that window/webview and
+    // origin, copied in table order; nothing when none admits it or the denied table refuses it.
+    [[nodiscard]] std::optional<std::vector<CommandRule>> find_matching_rules(
+        std::string_view command, std::string_view window_label, std::string_view webview_label,
+        const PageOrigin& origin) const;
+
+    // Set: the program's own commands are checked also when they come from the shell's pages.
+    [[nodiscard]] bool check_own_commands() const noexcept { return check_own_commands_; }
+
+    [[nodiscard]] const PermissionCatalog& catalog() const noexcept { return catalog_; }
+    [[nodiscard]] const AllowedCommandTable& allowed_commands() const noexcept { return allowed_; }
+    [[nodiscard]] const DeniedCommandTable& denied_commands() const noexcept { return denied_; }
+
+private:
+    PermissionCatalog catalog_;
+    AllowedCommandTable allowed_;
+    DeniedCommandTable denied_;
+    std::map<std::uint64_t, ScopeValues> command_scopes_;
+    std::map<std::string, ScopeValues, std::less<>> global_scopes_;
+    std::map<std::uint64_t, ScopeStore> command_scope_stores_;
+    ScopeStore global_scope_store_;
+    bool check_own_commands_;
+};
+
+// Whether a rule's origin admits a call's origin (Local with Local, a Remote address with a
+// Remote rule's pattern).
+[[nodiscard]] bool origin_matches(const CallOrigin& rule, const PageOrigin& call) noexcept;
 
 // The bridge's decision of one call, before routing.
 enum class Decision { Allowed, Refused };
+// The shell's channel-data fetch command is listed in no table and never refused.
+enum class CallKind { Ordinary, ChannelDataFetch };
+
 struct AccessDecision {
     Decision decision;
     std::vector<CommandRule> rules;  // the rules that admitted the call
     std::string refusal;             // "Command {command} not allowed by ACL" when refused
 };
+
+// Refuses a call that no rule admits, unless it is the channel-data fetch, or it is one of the
+// program's own commands from the shell's own pages with the own-command check off.
+[[nodiscard]] AccessDecision decide_call(const AccessAuthority& authority, std::string_view command,
+                                         std::string_view window_label, std::string_view webview_label,
+                                         const PageOrigin& origin, CallKind kind);
 
 }  // namespace scribane::config

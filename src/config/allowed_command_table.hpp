@@ -50,4 +50,17 @@ struct CommandRule {
 using AllowedCommandTable = std::map<std::string, std::vector<CommandRule>, std::less<>>;
 using DeniedCommandTable = AllowedCommandTable;
 
+// Compiles a window or webview label pattern. Throws ConfigurationFailure on a malformed one.
+[[nodiscard]] LabelPattern make_label_pattern(std::string_view text);
+
+// Builds a Remote origin: the constructor string is parsed, an absent, empty or "/" pathname
+// becomes "*", an absent or empty search or hash becomes "*", and the result is compiled.
+// Throws ConfigurationFailure when the text is not a valid URL pattern.
+[[nodiscard]] RemoteOrigin make_remote_origin(std::string_view pattern_text);
+
+// The program's capability: every granted command key with its Local/Remote rule pairs, all on
+// the window `window_pattern`, the Remote ones for `origin_pattern_text`.
+[[nodiscard]] AllowedCommandTable build_allowed_command_table(std::string_view origin_pattern_text,
+                                                              std::string_view window_pattern);
+
 }  // namespace scribane::config

@@ -43,6 +43,10 @@ public:
     [[nodiscard]] const std::optional<std::string>& fragment() const noexcept { return fragment_; }
     [[nodiscard]] bool is_special() const noexcept;
 
+    // A record with only its scheme set: the dummy URL that one component is canonicalised
+    // against (see parse_url_with_state_override).
+    [[nodiscard]] static Url with_scheme(std::string scheme);
+
 private:
     friend class UrlParser;
     std::string scheme_;
@@ -57,6 +61,18 @@ private:
 };
 
 [[nodiscard]] Result<Url> parse_url(std::string_view input, const Url* base = nullptr);
+
+// The states of the basic URL parser, for parsing into an existing record with a state override
+// (the URL API's setters; URL Pattern's component canonicalisation).
+enum class UrlParserState {
+    SchemeStart, Scheme, NoScheme, SpecialRelativeOrAuthority, PathOrAuthority, Relative, RelativeSlash,
+    SpecialAuthoritySlashes, SpecialAuthorityIgnoreSlashes, Authority, Host, Hostname, Port, File, FileSlash,
+    FileHost, PathStart, Path, OpaquePath, Query, Fragment,
+};
+
+// The basic URL parser given url and a state override. The input is not trimmed (only tab and
+// newline are removed). On failure url may be partly changed, as the standard allows.
+[[nodiscard]] Status parse_url_with_state_override(std::string_view input, Url& url, UrlParserState state_override);
 
 // Default port of a special scheme ("http" -> 80), none otherwise.
 [[nodiscard]] std::optional<std::uint16_t> default_port(std::string_view scheme) noexcept;

@@ -1,0 +1,154 @@
+#include "web/percent_encoding.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace scribane::web {
+
+namespace {
+
+// One bit per encode set, indexed by EncodeSet.
+constexpr std::uint8_t bit(EncodeSet set) { return static_cast<std::uint8_t>(1U << static_cast<unsigned>(set)); }
+
+constexpr std::uint8_t all_sets = 0x7F;
+constexpr std::uint8_t from_query = bit(EncodeSet::Query) | bit(EncodeSet::SpecialQuery) | bit(EncodeSet::Path) |
+                                    bit(EncodeSet::Userinfo) | bit(EncodeSet::Component);
+constexpr std::uint8_t from_path = bit(EncodeSet::Path) | bit(EncodeSet::Userinfo) | bit(EncodeSet::Component);
+constexpr std::uint8_t from_userinfo = bit(EncodeSet::Userinfo) | bit(EncodeSet::Component);
+
+constexpr std::array<std::uint8_t, 256> make_table() {
+    std::array<std::uint8_t, 256> t{};
+    const auto add = [&t](unsigned c, std::uint8_t sets) { t[c] = static_cast<std::uint8_t>(t[c] | sets); };
+    // C0 control percent-encode set: C0 controls and everything above U+007E.
+    for (unsigned c = 0; c < 0x20; ++c) add(c, all_sets);
+    for (unsigned c = 0x7F; c < 0x100; ++c) add(c, all_sets);
+    // Fragment: space " < > `
+    for (unsigned c : {0x20U, 0x22U, 0x3CU, 0x3EU, 0x60U}) add(c, bit(EncodeSet::Fragment));
+    // Query: space " # < >
+    for (unsigned c : {0x20U, 0x22U, 0x23U, 0x3CU, 0x3EU}) add(c, from_query);
+    // Special-query: query and '
+    add(0x27U, bit(EncodeSet::SpecialQuery));
+    // Path: query and ? ^ ` { }
+    for (unsigned c : {0x3FU, 0x5EU, 0x60U, 0x7BU, 0x7DU}) add(c, from_path);
+    // Userinfo: path and / : ; = @ [ \ ] |
+    for (unsigned c : {0x2FU, 0x3AU, 0x3BU, 0x3DU, 0x40U, 0x5BU, 0x5CU, 0x5DU, 0x7CU}) add(c, from_userinfo);
+    // Component: userinfo and $ % & + ,
+    for (unsigned c : {0x24U, 0x25U, 0x26U, 0x2BU, 0x2CU}) add(c, bit(EncodeSet::Component));
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> encode_table = make_table();
+
+constexpr char hex_upper[] = "0123456789ABCDEF";
+
+int hex_value(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool in_encode_set(unsigned char c, EncodeSet set) noexcept { return (encode_table[c] & bit(set)) != 0; }
+
+void append_percent_encoded(std::string& out, unsigned char c, EncodeSet set) {
+    if (in_encode_set(c, set)) {
+        out += '%';
+        out += hex_upper[c >> 4];
+        out += hex_upper[c & 0xF];
+    } else {
+        out += static_cast<char>(c);
+    }
+}
+
+void append_percent_encoded(std::string& out, std::string_view input, EncodeSet set) {
+    // Copy runs of bytes outside the set in one go.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const auto c = static_cast<unsigned char>(input[i]);
+        if (!in_encode_set(c, set)) continue;
+        out.append(input.substr(run, i - run));
+        append_percent_encoded(out, c, set);
+        run = i + 1;
+    }
+    out.append(input.substr(run));
+}
+
+std::string percent_encode(std::string_view input, EncodeSet set) {
+    std::string out;
+    out.reserve(input.size());
+    append_percent_encoded(out, input, set);
+    return out;
+}
+
+std::string percent_decode(std::string_view input) {
+    std::string out;
+    out.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '%' && i + 2 < input.size()) {
+            const int hi = hex_value(input[i + 1]);
+            const int lo = hex_value(input[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += input[i];
+    }
+    return out;
+}
+
+std::string to_valid_utf8(std::string_view input) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(input.size());
+    const std::size_t n = input.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto b0 = static_cast<unsigned char>(input[i]);
+        if (b0 < 0x80) {
+            out += static_cast<char>(b0);
+            ++i;
+            continue;
+        }
+        // Length and the allowed range of the second byte (Unicode Table 3-7).
+        std::size_t len = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3;
+            if (b0 == 0xE0) lo = 0xA0;
+            if (b0 == 0xED) hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            len = 4;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;
+        } else {
+            out += replacement;
+            ++i;
+            continue;
+        }
+        // Maximal subpart: consume valid continuation bytes; on the first bad one emit one U+FFFD.
+        std::size_t j = 1;
+        for (; j < len; ++j) {
+            if (i + j >= n) break;
+            const auto b = static_cast<unsigned char>(input[i + j]);
+            const unsigned char min = j == 1 ? lo : 0x80;
+            const unsigned char max = j == 1 ? hi : 0xBF;
+            if (b < min || b > max) break;
+        }
+        if (j == len) {
+            out.append(input.substr(i, len));
+        } else {
+            out += replacement;
+        }
+        i += j;
+    }
+    return out;
+}
+
+}  // namespace scribane::web

@@ -1,0 +1,97 @@
+#include "web/url_pattern_regexp.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <cstdint>
+#include <string>
+
+namespace scribane::web {
+
+namespace {
+
+// Bounds the work of one match so a pathological user regexp cannot hang the caller.
+constexpr std::uint32_t kMatchLimit = 10'000'000;
+constexpr std::uint32_t kDepthLimit = 100'000;
+
+// Per-thread match state: compiled code is shared, match data and the JIT stack are not.
+struct MatchScratch {
+    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    pcre2_jit_stack* jit_stack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
+
+    MatchScratch() noexcept {
+        if (context != nullptr) {
+            pcre2_set_match_limit(context, kMatchLimit);
+            pcre2_set_depth_limit(context, kDepthLimit);
+            if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
+        }
+    }
+    ~MatchScratch() {
+        pcre2_jit_stack_free(jit_stack);
+        pcre2_match_context_free(context);
+        pcre2_match_data_free(data);
+    }
+    MatchScratch(const MatchScratch&) = delete;
+    MatchScratch& operator=(const MatchScratch&) = delete;
+};
+
+pcre2_code* as_code(void* code) noexcept { return static_cast<pcre2_code*>(code); }
+
+}  // namespace
+
+Result<PatternRegexp> PatternRegexp::compile(std::string_view regexp, IgnoreCase ignore_case, RegexpJit jit) {
+    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    if (context == nullptr) return make_error("out of memory compiling a regular expression");
+    pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALT_BSUX);
+    std::uint32_t options = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX | PCRE2_MATCH_INVALID_UTF |
+                            PCRE2_NEVER_BACKSLASH_C | PCRE2_ALLOW_EMPTY_CLASS;
+    if (ignore_case == IgnoreCase::Yes) options |= PCRE2_CASELESS;
+    int error_code = 0;
+    PCRE2_SIZE error_offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regexp.data()), regexp.size(), options,
+                                     &error_code, &error_offset, context);
+    pcre2_compile_context_free(context);
+    if (code == nullptr) {
+        PCRE2_UCHAR message[256];
+        pcre2_get_error_message(error_code, message, sizeof message);
+        return make_error("invalid regular expression \"" + std::string(regexp) +
+                          "\": " + reinterpret_cast<const char*>(message));
+    }
+    const bool jitted = jit == RegexpJit::Use && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    return PatternRegexp(code, jitted);
+}
+
+bool PatternRegexp::matches(std::string_view subject) const noexcept {
+    thread_local MatchScratch scratch;
+    if (code_ == nullptr || scratch.data == nullptr) return false;
+    const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    int rc = 0;
+    if (jitted_) {
+        rc = pcre2_jit_match(as_code(code_), text, subject.size(), 0, 0, scratch.data, scratch.context);
+        // A subject too deep for the JIT stack is retried by the interpreter.
+        if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return rc >= 0;
+    }
+    rc = pcre2_match(as_code(code_), text, subject.size(), 0, PCRE2_NO_JIT, scratch.data, scratch.context);
+    // 0 means "matched, but the one-pair match data is too small": still a match.
+    return rc >= 0;
+}
+
+PatternRegexp::PatternRegexp(PatternRegexp&& other) noexcept : code_(other.code_), jitted_(other.jitted_) {
+    other.code_ = nullptr;
+}
+
+PatternRegexp& PatternRegexp::operator=(PatternRegexp&& other) noexcept {
+    if (this != &other) {
+        pcre2_code_free(as_code(code_));
+        code_ = other.code_;
+        jitted_ = other.jitted_;
+        other.code_ = nullptr;
+    }
+    return *this;
+}
+
+PatternRegexp::~PatternRegexp() { pcre2_code_free(as_code(code_)); }
+
+}  // namespace scribane::web
