@@ -54,6 +54,31 @@ void find_rules_admitted_remote(benchmark::State& state) {
 }
 BENCHMARK(find_rules_admitted_remote);
 
+// Baseline: the same lookup on a table whose window pattern is the same literal written with
+// an escape (ma\in), so its glob keeps a token list that every copied rule copies too.
+void find_rules_admitted_remote_token_glob(benchmark::State& state) {
+    static const AccessAuthority authority(
+        build_permission_catalog(),
+        ResolvedAccess{build_allowed_command_table(build::editor_origin_pattern, "ma\\in"), {}, {}, {}, true});
+    const PageOrigin origin = editor_page();
+    for (auto _ : state) {
+        auto rules = authority.find_matching_rules("plugin:window|is_maximized", "main", "main", origin);
+        benchmark::DoNotOptimize(rules);
+    }
+}
+BENCHMARK(find_rules_admitted_remote_token_glob);
+
+// Admitted by two Remote rules, both copied.
+void find_rules_admitted_remote_two_rules(benchmark::State& state) {
+    const AccessAuthority& authority = shared_configuration().access_authority;
+    const PageOrigin origin = editor_page();
+    for (auto _ : state) {
+        auto rules = authority.find_matching_rules("plugin:dialog|open", "main", "main", origin);
+        benchmark::DoNotOptimize(rules);
+    }
+}
+BENCHMARK(find_rules_admitted_remote_two_rules);
+
 void find_rules_refused(benchmark::State& state) {
     const AccessAuthority& authority = shared_configuration().access_authority;
     const PageOrigin origin = editor_page();

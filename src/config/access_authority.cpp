@@ -90,6 +90,7 @@ std::optional<std::vector<CommandRule>> AccessAuthority::find_matching_rules(std
     std::vector<CommandRule> result;
     for (const auto& rule : allowed->second) {
         if (origin_matches(rule.origin, origin) && labels_match(rule, window_label, webview_label)) {
+            if (result.empty()) result.reserve(allowed->second.size());  // one allocation, only on a match
             result.push_back(rule);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Packaging settings. Of these the running shell acts only on the browser-engine install mode.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -29,25 +30,22 @@ struct SkipInstall {};
 using WebviewInstallMode =
     std::variant<DownloadBootstrapper, EmbedBootstrapper, OfflineInstaller, FixedRuntime, SkipInstall>;
 
+using TextMap = std::map<std::string, std::string, std::less<>>;
+
 // Members other than the install mode carry nothing in this program; their roles are the
 // packaging tool's.
 struct WindowsBundleSettings {
     WebviewInstallMode webview_install_mode = DownloadBootstrapper{true};
-    std::optional<std::string> text_1;
-    std::optional<std::string> text_2;
-    std::optional<std::string> text_3;
-    std::optional<std::string> text_4;
-    std::optional<std::string> text_5;
-    std::optional<std::map<std::string, std::string, std::less<>>> block_1;
-    std::optional<std::map<std::string, std::string, std::less<>>> block_2;
-    bool flag_1 = false;
-    bool flag_2 = true;
+    std::array<std::optional<std::string>, 5> tool_texts{};  // all absent
+    std::array<std::optional<TextMap>, 2> tool_blocks{};     // both absent
+    std::array<bool, 2> tool_flags{false, true};
 };
 
-// The three sub-blocks that the shell's default constructors make.
-struct BundleBlockA {
+// The three sub-blocks that the shell's default constructors make; their roles are the
+// packaging tool's.
+struct TextAndMapBlock {
     std::string text = "1";
-    std::map<std::string, std::string, std::less<>> files;
+    TextMap entries;
 };
 struct BundleSize {
     double width = 0;
@@ -57,15 +55,16 @@ struct BundlePosition {
     double x = 0;
     double y = 0;
 };
-struct BundleBlockB {
+// A minimum version, a window size and two positions side by side.
+struct WindowLayoutBlock {
     std::string minimum_version = "10.13";
-    std::map<std::string, std::string, std::less<>> files;
+    TextMap entries;
     BundleSize window_size{660, 400};
-    BundlePosition first_position{180, 170};
-    BundlePosition second_position{480, 170};
-    bool flag = true;
+    BundlePosition left_position{180, 170};
+    BundlePosition right_position{480, 170};
+    bool layout_flag = true;
 };
-struct BundleBlockC {
+struct MinimumVersionBlock {
     std::string minimum_version = "14.0";
 };
 
@@ -74,17 +73,15 @@ enum class BundleChoice { First, Second };
 struct BundleSettings {
     std::vector<std::string> icons;
     WindowsBundleSettings windows;
-    BundleBlockA block_a;
-    BundleBlockB block_b;
-    BundleBlockC block_c;
-    // The remaining members: all absent, empty or off, except these.
-    std::uint32_t number = 24;
-    BundleChoice choice = BundleChoice::First;
-    bool flag_1 = true;
-    bool flag_2 = false;
-    bool flag_3 = false;
-    std::vector<std::string> resources;
-    std::optional<std::string> text;
+    TextAndMapBlock text_and_map;
+    WindowLayoutBlock window_layout;
+    MinimumVersionBlock minimum_version_block;
+    // The remaining members, roles of the packaging tool: all absent, empty or off, except these.
+    std::uint32_t tool_number = 24;
+    BundleChoice tool_choice = BundleChoice::First;
+    std::array<bool, 3> tool_flags{true, false, false};
+    std::vector<std::string> tool_list;
+    std::optional<std::string> tool_text;
 };
 
 // The paths of the program's icons, in packaging order.

@@ -1,6 +1,7 @@
 #pragma once
 // The settings part of the configuration: product, application block, build and packaging.
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -44,7 +45,7 @@ struct PathScopeAllowDeny {
 using PathScope = std::variant<PathScopeList, PathScopeAllowDeny>;
 
 struct PlainForm {};
-using AssetProtocol = std::variant<PlainForm, std::filesystem::path>;
+using PlainFormOrPath = std::variant<PlainForm, std::filesystem::path>;
 
 struct SecuritySettings {
     std::optional<ContentPolicy> content_policy;
@@ -52,10 +53,10 @@ struct SecuritySettings {
     std::optional<ResponseHeaders> response_headers;
     // Members whose roles are the shell's; none is set in this program.
     std::vector<std::string> entries;
-    std::variant<bool, std::vector<std::string>> flag_or_list = false;
+    std::variant<bool, std::vector<std::string>> enabled_or_list = false;  // on/off, or a list
     PathScope path_scope = PathScopeList{};
-    bool flag = false;
-    AssetProtocol plain_or_path = PlainForm{};
+    bool flag_after_path_scope = false;
+    PlainFormOrPath plain_form_or_path = PlainForm{};
     bool freeze_prototype = false;
 };
 
@@ -68,22 +69,18 @@ struct ApplicationSettings {
     SecuritySettings security;
     std::vector<WindowSettings> windows;
     std::optional<TrayIconSettings> tray_icon;
-    bool first_flag = false;
+    // The two flags around inject_global_api: roles of the shell, both off here.
+    bool flag_before_global_api = false;
     bool inject_global_api = true;
-    bool third_flag = false;
+    bool flag_after_global_api = false;
 };
 
 struct BuildSettings {
-    std::vector<std::string> list;
+    std::vector<std::string> tool_list;          // role of the packaging tool; empty
     std::optional<web::Url> base_pages_address;  // the shell's own pages' base, when given
-    // Roles of the packaging tool; all absent or off here.
-    std::optional<std::string> text_1;
-    std::optional<std::string> text_2;
-    std::optional<std::string> text_3;
-    std::optional<std::string> text_4;
-    std::optional<std::string> text_5;
-    std::optional<std::string> text_6;
-    bool flag = false;
+    // Six optional texts and a flag, roles of the packaging tool; all absent or off here.
+    std::array<std::optional<std::string>, 6> tool_texts{};
+    bool tool_flag = false;
 };
 
 struct ShellSettings {
@@ -91,9 +88,10 @@ struct ShellSettings {
     BundleSettings packaging;
     std::string app_identifier;
     BuildSettings build;
-    std::optional<std::string> first_text;
+    // The texts beside the product name and version: roles of the shell, both absent here.
+    std::optional<std::string> text_before_product_name;
     std::optional<std::string> product_name;
-    std::optional<std::string> third_text;
+    std::optional<std::string> text_before_product_version;
     std::optional<std::string> product_version;
     // facility name -> its settings as a JSON text
     std::map<std::string, std::string, std::less<>> plugin_settings;

@@ -183,13 +183,17 @@ bool is_star(Kind kind) noexcept { return kind == Kind::Star || kind == Kind::Co
 }  // namespace
 
 Result<Glob> Glob::compile(std::string_view pattern) {
-    auto tokens = Compiler(pattern).run();
-    if (!tokens.ok()) return std::move(tokens).error();
     Glob glob;
     glob.pattern_ = std::string(pattern);
+    // Without a wildcard or an escape the pattern is its own text: no tokens to keep or copy.
+    if (pattern.find_first_of("*?[\\") == std::string_view::npos) {
+        glob.literal_ = true;
+        return glob;
+    }
+    auto tokens = Compiler(pattern).run();
+    if (!tokens.ok()) return std::move(tokens).error();
     glob.tokens_ = std::move(tokens).value();
-    glob.literal_ = glob.tokens_.empty() ||
-                    (glob.tokens_.size() == 1 && glob.tokens_.front().kind == Kind::Literal);
+    glob.literal_ = glob.tokens_.size() == 1 && glob.tokens_.front().kind == Kind::Literal;
     return glob;
 }
 
@@ -198,7 +202,7 @@ Result<Glob> Glob::compile(std::string_view pattern) {
 // bounded by text length × pattern length. A Components star may only end at its start or right
 // after a "/", which is a condition on where the next piece starts and keeps the argument intact.
 bool Glob::matches(std::string_view text) const noexcept {
-    if (literal_) return tokens_.empty() ? text.empty() : text == tokens_.front().literal;
+    if (literal_) return tokens_.empty() ? text == pattern_ : text == tokens_.front().literal;
 
     const std::size_t count = tokens_.size();
     std::size_t token = 0;

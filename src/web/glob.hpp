@@ -51,7 +51,7 @@ public:
 private:
     Glob() = default;
     std::string pattern_;
-    std::vector<Token> tokens_;
+    std::vector<Token> tokens_;  // empty when the pattern is its own text (no wildcard, no escape)
     bool literal_ = false;  // no wildcard at all: compare bytes
 };
 

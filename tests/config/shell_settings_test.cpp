@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "config/build_settings.hpp"
 #include "config/configuration_failure.hpp"
 #include "config/shell_configuration.hpp"
@@ -72,22 +74,28 @@ TEST(ShellSettings, ApplicationSecurityBuildAndPackaging) {
     const ShellConfiguration config = build_shell_configuration(empty_asset_table());
     const ShellSettings& s = config.settings;
     EXPECT_TRUE(s.application.inject_global_api);
-    EXPECT_FALSE(s.application.first_flag || s.application.third_flag);
+    EXPECT_FALSE(s.application.flag_before_global_api || s.application.flag_after_global_api);
     EXPECT_FALSE(s.application.tray_icon.has_value());
     const SecuritySettings& security = s.application.security;
     EXPECT_FALSE(security.content_policy || security.content_policy_override || security.response_headers);
     EXPECT_FALSE(security.freeze_prototype);
     EXPECT_FALSE(s.build.base_pages_address.has_value());
-    EXPECT_FALSE(s.first_text || s.third_text);
+    EXPECT_FALSE(s.text_before_product_name || s.text_before_product_version);
     EXPECT_EQ(s.packaging.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
                                                            "icons/128x128@2x.png", "icons/icon.icns",
                                                            "icons/icon.ico"}));
     const auto* mode = std::get_if<DownloadBootstrapper>(&s.packaging.windows.webview_install_mode);
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->silent);
-    EXPECT_EQ(s.packaging.block_b.minimum_version, "10.13");
-    EXPECT_EQ(s.packaging.block_c.minimum_version, "14.0");
-    EXPECT_EQ(s.packaging.number, 24u);
+    EXPECT_EQ(s.packaging.text_and_map.text, "1");
+    EXPECT_EQ(s.packaging.window_layout.minimum_version, "10.13");
+    EXPECT_EQ(s.packaging.window_layout.window_size.width, 660);
+    EXPECT_EQ(s.packaging.window_layout.left_position.x, 180);
+    EXPECT_EQ(s.packaging.window_layout.right_position.x, 480);
+    EXPECT_EQ(s.packaging.minimum_version_block.minimum_version, "14.0");
+    EXPECT_EQ(s.packaging.tool_number, 24u);
+    EXPECT_EQ(s.packaging.tool_flags, (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(s.packaging.windows.tool_flags, (std::array<bool, 2>{false, true}));
 }
 
 TEST(BundleSettings, OnlyAFixedRuntimeNamesABrowserFolder) {
