@@ -1,0 +1,171 @@
+#include "commands/json_string_form.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace scribane::commands {
+
+namespace {
+
+// For each byte, the length of its escaped form minus one (0: the byte stands for itself).
+constexpr std::array<unsigned char, 256> make_extra_table() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 0x20; ++c) {
+        table[static_cast<std::size_t>(c)] = 5;
+    }
+    for (const char c : {'\b', '\t', '\n', '\f', '\r', '"', '\\'}) {
+        table[static_cast<unsigned char>(c)] = 1;
+    }
+    return table;
+}
+
+constexpr auto kExtra = make_extra_table();
+constexpr char kHex[] = "0123456789abcdef";
+
+[[nodiscard]] inline unsigned char extra_of(char c) noexcept { return kExtra[static_cast<unsigned char>(c)]; }
+
+[[nodiscard]] char short_escape(char c) noexcept {
+    switch (c) {
+    case '\b': return 'b';
+    case '\t': return 't';
+    case '\n': return 'n';
+    case '\f': return 'f';
+    case '\r': return 'r';
+    default: return c;  // '"' and '\'
+    }
+}
+
+// Writes the escaped form of `c` ending just before `end`; returns its start.
+char* put_escape_before(char* end, char c) noexcept {
+    if (extra_of(c) == 1) {
+        end[-1] = short_escape(c);
+        end[-2] = '\\';
+        return end - 2;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    end[-1] = kHex[byte & 0x0F];
+    end[-2] = kHex[byte >> 4];
+    end[-3] = '0';
+    end[-4] = '0';
+    end[-5] = 'u';
+    end[-6] = '\\';
+    return end - 6;
+}
+
+// Eight bytes at a time: the high bit of each byte of the mask is set exactly where the word
+// holds a byte below 0x20, a '"' or a '\\'.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+
+[[nodiscard]] inline std::uint64_t equal_bytes(std::uint64_t word, unsigned char c) noexcept {
+    const std::uint64_t y = word ^ (kOnes * c);
+    return ~(((y & kLows) + kLows) | y) & kHighs;
+}
+
+[[nodiscard]] inline std::uint64_t escape_mask(std::uint64_t word) noexcept {
+    const std::uint64_t below_space = ~(((word & kLows) + kOnes * 0x60) | word) & kHighs;
+    return below_space | equal_bytes(word, '"') | equal_bytes(word, '\\');
+}
+
+[[nodiscard]] inline std::uint64_t load_word(const char* at) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+[[nodiscard]] std::size_t extra_length(std::string_view text) noexcept {
+    std::size_t extra = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        for (std::uint64_t mask = escape_mask(load_word(text.data() + i)); mask != 0; mask &= mask - 1) {
+            extra += extra_of(text[i + static_cast<std::size_t>(__builtin_ctzll(mask) / 8)]);
+        }
+    }
+    for (; i < text.size(); ++i) {
+        extra += extra_of(text[i]);
+    }
+    return extra;
+}
+
+}  // namespace
+
+std::string json_string_form(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + extra_length(text) + 2);
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (extra_of(c) == 0) {
+            continue;
+        }
+        out.append(text.data() + run, i - run);
+        char escape[6];
+        char* start = put_escape_before(escape + 6, c);
+        out.append(start, static_cast<std::size_t>(escape + 6 - start));
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+    return out;
+}
+
+void finish_json_string_in_place(std::string& buffer) {
+    const std::string_view text = std::string_view(buffer).substr(1);
+    const std::size_t extra = extra_length(text);
+    if (extra == 0) {
+        buffer += '"';
+        return;
+    }
+    const std::size_t size = buffer.size();
+    if (buffer.capacity() < size + extra + 1) {
+        buffer = json_string_form(text);
+        return;
+    }
+    buffer.resize(size + extra + 1);
+    // Walk back from the end so that nothing is overwritten before it is read.
+    char* base = buffer.data();
+    char* out = base + size + extra;
+    *out = '"';
+    const char* in = base + size;  // one past the last text byte
+    const char* first = base + 1;
+    // Whole words that need nothing move as they are; a word is read before anything is
+    // written over it, and `out` never falls behind `in`.
+    while (in - first >= 8) {
+        const std::uint64_t word = load_word(in - 8);
+        if (escape_mask(word) != 0) {
+            for (int k = 0; k < 8; ++k) {
+                --in;
+                if (extra_of(*in) == 0) {
+                    *--out = *in;
+                } else {
+                    out = put_escape_before(out, *in);
+                }
+            }
+            continue;
+        }
+        in -= 8;
+        out -= 8;
+        std::memcpy(out, &word, sizeof word);
+    }
+    while (in > base + 1) {
+        const char* run_end = in;
+        while (in > base + 1 && extra_of(in[-1]) == 0) {
+            --in;
+        }
+        const auto length = static_cast<std::size_t>(run_end - in);
+        out -= length;
+        if (out != in && length > 0) {
+            std::memmove(out, in, length);
+        }
+        if (in == base + 1) {
+            break;
+        }
+        --in;
+        out = put_escape_before(out, *in);
+    }
+}
+
+}  // namespace scribane::commands

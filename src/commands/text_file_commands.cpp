@@ -1,0 +1,68 @@
+#include <utility>
+
+#include "commands/command_replies.hpp"
+#include "commands/document_commands.hpp"
+#include "commands/json_string_form.hpp"
+#include "os/files.hpp"
+
+namespace scribane::commands {
+
+namespace {
+
+// Room to escape a typical document in place: Markdown has a line end every few dozen bytes.
+std::size_t escape_room(std::size_t content_size) noexcept { return content_size / 8 + 64; }
+
+}  // namespace
+
+void write_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
+    // 1. path, then content; content is decoded inside the payload, so the document is never copied.
+    uskel::InvokeArguments arguments(message.payload);
+    auto path = decode_text_argument(arguments, "write_text_file", "path");
+    if (auto* rejection = std::get_if<RejectionValue>(&path)) {
+        send_rejection(reply, std::move(*rejection));
+        return;
+    }
+    auto content = arguments.take_text_in_place("write_text_file", "content");
+    if (auto* error = std::get_if<uskel::ArgumentError>(&content)) {
+        send_rejection(reply, error_text_value(*error));
+        return;
+    }
+    const std::string& target = std::get<std::string>(path);
+
+    // 2.-4. The missing folders, then the file.
+    std::optional<RejectionValue> rejection;
+    if (const auto parent = os::path_parent(target)) {
+        if (auto made = os::create_folder_tree(*parent); !made) {
+            rejection = error_text_value(made.error());
+        }
+    }
+    if (!rejection) {
+        if (auto written = os::write_whole_file(target, std::get<std::string_view>(content)); !written) {
+            rejection = error_text_value(written.error());
+        }
+    }
+    // 5.-6.
+    reply_nothing(reply, std::move(rejection));
+}
+
+void read_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
+    // 1.
+    uskel::InvokeArguments arguments(message.payload);
+    auto path = decode_text_argument(arguments, "read_text_file", "path");
+    if (auto* rejection = std::get_if<RejectionValue>(&path)) {
+        send_rejection(reply, std::move(*rejection));
+        return;
+    }
+    // 2. The text is read straight into the reply, after its opening quote.
+    std::string json = "\"";
+    auto read = os::read_whole_file_into(std::get<std::string>(path), json, escape_room);
+    // 3.-5.
+    if (!read) {
+        reply_text(reply, error_text_value(read.error()));
+        return;
+    }
+    finish_json_string_in_place(json);
+    send_reply(reply, {uskel::InvokeResponse::Kind::Resolve, uskel::InvokeResponse::Body::Json, std::move(json)});
+}
+
+}  // namespace scribane::commands

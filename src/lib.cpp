@@ -1,0 +1,117 @@
+#include "lib.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "commands/document_command.hpp"
+#include "config/configuration_failure.hpp"
+#include "os/thread.hpp"
+#include "uskel/dialog_facility.hpp"
+#include "uskel/gtk/gtk_dialogs.hpp"
+#include "uskel/launch_shell.hpp"
+#include "uskel/shell_builder.hpp"
+
+namespace scribane {
+
+namespace {
+
+// Where the start-up's failures are reported from.
+constexpr std::string_view lib_file = "src/lib";
+constexpr unsigned thread_line = 57;
+constexpr unsigned thread_column = 14;
+constexpr unsigned launch_line = 58;
+constexpr unsigned launch_column = 10;
+
+void write_stderr(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Ends at once: buffered output is flushed, nothing of the start-up is unwound.
+[[noreturn]] void exit_startup_failure() {
+    std::fflush(nullptr);
+    ::_exit(startup_failure_status);
+}
+
+[[noreturn]] void fail_on_main(unsigned line, unsigned column, std::string_view message) {
+    write_stderr(fatal_report("main", lib_file, line, column, message));
+    exit_startup_failure();
+}
+
+// What the configuration thread leaves behind.
+struct BuildFailed {};
+using BuildOutcome = std::variant<std::monostate, config::ShellConfiguration, BuildFailed>;
+
+}  // namespace
+
+std::string fatal_report(std::string_view thread, std::string_view file, unsigned line, unsigned column,
+                         std::string_view message) {
+    std::string text = "thread '";
+    text += thread;
+    text += "' failed at ";
+    text += file;
+    text += ':' + std::to_string(line) + ':' + std::to_string(column) + ":\n";
+    text += message;
+    text += "\nnote: run with core dumps enabled (ulimit -c unlimited) to obtain a backtrace\n";
+    return text;
+}
+
+config::ShellConfiguration build_configuration_on_thread(config::AssetTable assets) {
+    // 1. The thread's settings. 2. The asset table moves into the work.
+    const os::ThreadSettings settings{std::string(configuration_thread_system_name), CONFIGURATION_THREAD_STACK_SIZE};
+    BuildOutcome slot;
+    auto work = [&slot, assets = std::move(assets)]() mutable {
+        try {
+            slot = config::build_shell_configuration(std::move(assets));
+        } catch (const config::ConfigurationFailure& failure) {
+            // The failure stops at the top of the thread, reported under the thread's name.
+            write_stderr(failure.report(configuration_thread_name));
+            slot = BuildFailed{};
+        }
+    };
+
+    // 3. Create the thread; 4. wait for its end.
+    if (const std::optional<os::ThreadError> failure = os::run_thread_to_end(settings, std::move(work))) {
+        const std::string prefix = failure->stage == os::ThreadError::Stage::Create
+                                       ? "unable to create thread with 8MiB stack: "
+                                       : "failed to join on thread: ";
+        fail_on_main(thread_line, thread_column, prefix + failure->text);
+    }
+
+    // 5. Take the outcome; the slot is emptied before it is examined.
+    BuildOutcome outcome = std::exchange(slot, std::monostate{});
+    if (auto* configuration = std::get_if<config::ShellConfiguration>(&outcome)) {
+        // 7. Back to the start-up.
+        return std::move(*configuration);
+    }
+    if (std::holds_alternative<std::monostate>(outcome)) {
+        fail_on_main(thread_line, thread_column, "the configuration thread ended without a result");
+    }
+    // 6. The build failed.
+    write_stderr(std::string(configuration_failed_line) + "\n");
+    exit_startup_failure();
+}
+
+void run_shell() {
+    // 1-4. Assemble the builder: the dialog facility and the program's command handler.
+    uskel::ShellBuilder builder = uskel::create_shell_builder();
+    uskel::register_facility(builder, uskel::create_dialog_facility(uskel::gtk::make_gtk_dialog_backend()));
+    uskel::set_command_handler(builder, commands::handle_document_command);
+
+    // 5. The configuration, from its own thread.
+    config::ShellConfiguration configuration = build_configuration_on_thread(config::empty_asset_table());
+
+    // 6. The shell takes both over and runs; it returns only when it cannot be built.
+    const uskel::ShellError error = uskel::launch_shell(std::move(builder), std::move(configuration));
+
+    // 7. The start-up failure exit.
+    fail_on_main(launch_line, launch_column, "Erreur au démarrage de Scribane: " + error.message);
+}
+
+void program_main() { run_shell(); }
+
+}  // namespace scribane

@@ -1,0 +1,41 @@
+#pragma once
+// The program's start-up: assembles the shell, builds the configuration on a thread of its own
+// and hands both to the shell, whose event loop then runs the process.
+
+#include <cstddef>
+#include <string_view>
+
+#include "config/asset_box.hpp"
+#include "config/shell_configuration.hpp"
+
+namespace scribane {
+
+inline constexpr std::size_t CONFIGURATION_THREAD_STACK_SIZE = 8 * 1024 * 1024;  // 8,388,608 bytes
+
+// The configuration thread's name as failure reports give it. The system keeps only its first
+// 15 bytes on Linux ("generated-appli"), so the shorter form below is what tools such as ps show.
+inline constexpr std::string_view configuration_thread_name = "generated application context creation";
+inline constexpr std::string_view configuration_thread_system_name = "appctx-creation";
+
+// The line after a failed build of the configuration.
+inline constexpr std::string_view configuration_failed_line =
+    "the generated application context failed while it was being created";
+
+inline constexpr int startup_failure_status = 101;
+
+// The program entry: runs the shell; does not return.
+[[noreturn]] void program_main();
+
+// The start-up sequence.
+[[noreturn]] void run_shell();
+
+// Builds the configuration on the configuration thread and waits for it; every failure ends the
+// process with status 101.
+[[nodiscard]] config::ShellConfiguration build_configuration_on_thread(config::AssetTable assets);
+
+// The fatal report: "thread '{thread}' failed at {file}:{line}:{column}:\n{message}\n", then
+// the hint on backtraces; the same layout as the configuration thread's report.
+[[nodiscard]] std::string fatal_report(std::string_view thread, std::string_view file, unsigned line, unsigned column,
+                                       std::string_view message);
+
+}  // namespace scribane

@@ -1,0 +1,12 @@
+#include "os/posix/system_path.hpp"
+
+namespace scribane::os::posix {
+
+FileResult<std::string> to_system_path(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) {
+        return FileError::fixed(kNulInPathText);
+    }
+    return std::string(path);
+}
+
+}  // namespace scribane::os::posix

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "os/files.hpp"
+#include "os/posix/system_path.hpp"
+#include "os/posix/unique_fd.hpp"
+#include "os/utf8.hpp"
+
+namespace scribane::os {
+
+namespace {
+
+constexpr std::size_t kMaxReadChunk = 0x7ffff000;
+constexpr std::size_t kProbeSize = 32;
+constexpr std::size_t kMinimumGrowth = 8192;
+
+// Grows the buffer's size (its bytes past `used` are scratch); false when memory cannot be had.
+[[nodiscard]] bool grow(std::string& buffer, std::size_t at_least) noexcept {
+    try {
+        buffer.resize(std::max({buffer.size() * 2, at_least, kMinimumGrowth}));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+[[nodiscard]] ssize_t read_some(int fd, char* into, std::size_t size) noexcept {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, std::min(size, kMaxReadChunk));
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+}  // namespace
+
+FileResult<std::string> read_whole_file(std::string_view path) {
+    std::string text;
+    if (auto status = read_whole_file_into(path, text); !status) {
+        return status.error();
+    }
+    return text;
+}
+
+FileStatus read_whole_file_into(std::string_view path, std::string& buffer, SpareRoom spare_for) {
+    const std::size_t prefix = buffer.size();
+    auto fail = [&buffer, prefix](FileError error) -> FileStatus {
+        buffer.resize(prefix);
+        return error;
+    };
+    // 1. The path as the calls take it.
+    auto system_path = posix::to_system_path(path);
+    if (!system_path) {
+        return system_path.error();
+    }
+
+    // 2. Open.
+    const posix::UniqueFd fd(::open(system_path.value().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) {
+        return FileError::system(errno);
+    }
+
+    // 3. Size hint; a failure to read it is dropped.
+    std::size_t hint = 0;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
+        const auto size = static_cast<unsigned long long>(info.st_size);
+        hint = size > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                              : static_cast<std::size_t>(size);
+    }
+
+    // 4. One reservation at the hinted size, before any byte is read.
+    if (hint > buffer.max_size() - prefix) {
+        return FileError::out_of_memory();
+    }
+    if (spare_for != nullptr) {
+        const std::size_t spare = spare_for(hint);
+        if (spare <= buffer.max_size() - prefix - hint) {
+            try {
+                buffer.reserve(prefix + hint + spare);
+            } catch (const std::exception&) {
+                // The spare room is a convenience; the content alone must fit.
+            }
+        }
+    }
+    try {
+        buffer.resize(prefix + hint);
+    } catch (const std::exception&) {
+        return FileError::out_of_memory();
+    }
+
+    // 5. Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
+    //    unchanged file never costs a second allocation.
+    std::size_t used = prefix;
+    for (;;) {
+        if (used == buffer.size()) {
+            char probe[kProbeSize];
+            const ssize_t got = read_some(fd.get(), probe, sizeof probe);
+            if (got < 0) {
+                return fail(FileError::system(errno));
+            }
+            if (got == 0) {
+                break;
+            }
+            if (!grow(buffer, used + static_cast<std::size_t>(got))) {
+                return fail(FileError::out_of_memory());
+            }
+            std::memcpy(buffer.data() + used, probe, static_cast<std::size_t>(got));
+            used += static_cast<std::size_t>(got);
+            continue;
+        }
+        const ssize_t got = read_some(fd.get(), buffer.data() + used, buffer.size() - used);
+        if (got < 0) {
+            return fail(FileError::system(errno));  // a read error outranks the UTF-8 check
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    buffer.resize(used);
+
+    // 6. Only well-formed UTF-8 leaves.
+    if (!is_well_formed_utf8(std::string_view(buffer).substr(prefix))) {
+        return fail(FileError::fixed(kInvalidUtf8Text));
+    }
+    return file_ok();
+}
+
+}  // namespace scribane::os

@@ -1,0 +1,7 @@
+# The program: the start-up library on top of every layer, and the entry.
+add_library(scribane_lib STATIC ${CMAKE_CURRENT_SOURCE_DIR}/lib.cpp)
+target_include_directories(scribane_lib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(scribane_lib PUBLIC scribane_commands scribane_uskel_gtk PRIVATE scribane_flags)
+
+add_executable(scribane ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(scribane PRIVATE scribane_lib scribane_flags)

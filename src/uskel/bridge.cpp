@@ -1,0 +1,110 @@
+#include "uskel/bridge.hpp"
+
+#include <cstdio>
+#include <optional>
+
+#include "uskel/command_name.hpp"
+#include "uskel/json_text.hpp"
+#include "web/url.hpp"
+
+namespace scribane::uskel {
+
+std::string not_allowed_text(std::string_view command) {
+    return "Command " + std::string(command) + " not allowed by ACL";
+}
+std::string not_found_text(std::string_view command) {
+    return "Command " + std::string(command) + " not found";
+}
+std::string facility_not_found_text(std::string_view name) {
+    return "plugin " + std::string(name) + " not found";
+}
+
+Bridge::Bridge(BridgeKey key, config::OwnPages own_pages, CallDecider decider,
+               std::shared_ptr<const FacilityList> facilities, CommandHandler handler, DiagnosticSink diagnostics)
+    : key_(std::move(key)),
+      own_pages_(std::move(own_pages)),
+      decider_(std::move(decider)),
+      facilities_(std::move(facilities)),
+      handler_(std::move(handler)),
+      diagnostics_(std::move(diagnostics)) {
+    if (!diagnostics_) {
+        diagnostics_ = [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        };
+    }
+}
+
+void Bridge::submit(IncomingCall call, ReplySlot::Sender sender) {
+    queue_.push_back({std::move(call), std::move(sender)});
+    if (serving_) return;  // the outer serve loop takes it once the running handler returns
+    serving_ = true;
+    while (!queue_.empty()) {
+        Pending next = std::move(queue_.front());
+        queue_.pop_front();
+        serve(std::move(next));
+    }
+    serving_ = false;
+}
+
+void Bridge::serve(Pending pending) {
+    IncomingCall& call = pending.call;
+
+    // Key test. NOTE: done before the origin is worked out (which has no effect of its own), so
+    // that a call without the key gets no reply whatever its origin.
+    if (!key_.matches(call.key)) {
+        diagnostics_("uskel: dropped a page call that did not carry this run's bridge key");
+        return;  // the sender is released unused: no reply at all
+    }
+
+    auto slot = std::make_shared<ReplySlot>(std::move(pending.sender));
+    ReplyHandle reply(slot, call.command, call.callback, call.error);
+
+    // Origin of the call. An address that does not parse (an opaque origin such as "null")
+    // can match no rule: the call is refused like any other call no rule admits.
+    const Result<web::Url> address = web::parse_url(call.page_address);
+    if (!address) {
+        reply.reject_json(json_string(not_allowed_text(call.command)));
+        return;
+    }
+    const config::PageOrigin origin = config::classify_page_origin(address.value(), own_pages_);
+
+    // The authority's decision.
+    const std::string window_label = call.webview->window_label();
+    const std::string webview_label = call.webview->label();
+    config::AccessDecision decision = decider_(CallSubject{
+        call.command, window_label, webview_label, origin, call.command == channel_fetch_command ? config::CallKind::ChannelDataFetch : config::CallKind::Ordinary});
+    if (decision.decision == config::Decision::Refused) {
+        reply.reject_json(json_string(decision.refusal.empty() ? not_allowed_text(call.command) : decision.refusal));
+        return;
+    }
+    route(std::move(call), std::move(reply), std::move(decision.rules));
+}
+
+void Bridge::route(IncomingCall call, ReplyHandle reply, std::vector<config::CommandRule> rules) {
+    // The bridge keeps its own copy of the reply handle for the "not found" answers.
+    ReplyHandle own_copy = reply;
+    CommandCall command_call{
+        CallMessage{call.webview, call.command, std::move(call.payload), std::move(call.headers)},
+        std::move(reply),
+        rules.empty() ? std::nullopt : std::optional<std::vector<config::CommandRule>>(std::move(rules)),
+    };
+
+    if (const std::optional<FacilityCommand> target = split_facility_command(call.command)) {
+        const std::shared_ptr<Facility> facility = facilities_->find(target->facility);
+        if (!facility) {
+            own_copy.reject_json(json_string(facility_not_found_text(target->facility)));
+            return;
+        }
+        const std::string name(target->command);
+        if (!facility->handle(name, command_call)) {
+            own_copy.reject_json(json_string(not_found_text(name)));
+        }
+        return;
+    }
+
+    if (!handler_(std::move(command_call))) {
+        own_copy.reject_json(json_string(not_found_text(call.command)));
+    }
+}
+
+}  // namespace scribane::uskel

@@ -1,0 +1,67 @@
+#pragma once
+// A facility whose commands are an explicit table of member functions. A command returns its
+// reply or an error text; the table replies exactly once for it (an error is rejected as a JSON
+// string). A command not in the table is not handled.
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/result.hpp"
+#include "uskel/command_call.hpp"
+#include "uskel/facility.hpp"
+#include "uskel/json_text.hpp"
+
+namespace scribane::uskel {
+
+// What a command resolves with: a JSON text, or raw bytes.
+struct Reply {
+    InvokeResponse::Body body = InvokeResponse::Body::Json;
+    std::string data;
+
+    [[nodiscard]] static Reply json(std::string json_text) { return {InvokeResponse::Body::Json, std::move(json_text)}; }
+    [[nodiscard]] static Reply raw(std::string bytes) { return {InvokeResponse::Body::Raw, std::move(bytes)}; }
+    [[nodiscard]] static Reply null() { return json("null"); }
+};
+
+using CommandResult = Result<Reply>;
+
+// Sends a command's result as the call's one reply.
+inline void send_result(CommandCall& call, CommandResult result) {
+    if (result.ok()) {
+        Reply reply = std::move(result).value();
+        call.reply.send({InvokeResponse::Kind::Resolve, reply.body, std::move(reply.data)});
+    } else {
+        call.reply.reject_json(json_string(result.error().message));
+    }
+}
+
+template <typename Self>
+class CommandFacility : public Facility {
+public:
+    using Method = CommandResult (Self::*)(CommandCall&);
+    using Table = std::map<std::string, Method, std::less<>>;
+
+    bool handle(std::string_view command, CommandCall& call) final {
+        const Table& table = Self::command_table();
+        const auto found = table.find(command);
+        if (found == table.end()) return false;
+        CommandResult result = make_error("");
+        try {
+            result = (static_cast<Self*>(this)->*(found->second))(call);
+        } catch (const std::bad_alloc&) {
+            result = make_error("out of memory");
+        } catch (const std::exception& failure) {
+            // No page input may end the shell: whatever went wrong goes back as the reply.
+            result = make_error(std::string(command) + " failed: " + failure.what());
+        }
+        send_result(call, std::move(result));
+        return true;
+    }
+};
+
+}  // namespace scribane::uskel

@@ -1,0 +1,182 @@
+#include "uskel/facilities/event_facility.hpp"
+
+#include "uskel/facilities/json_writer.hpp"
+#include "uskel/json_text.hpp"
+
+namespace scribane::uskel {
+
+namespace {
+
+[[nodiscard]] bool has_label(EventTarget::Kind kind) noexcept { return kind != EventTarget::Kind::Any; }
+
+[[nodiscard]] bool kinds_match(EventTarget::Kind a, EventTarget::Kind b) noexcept {
+    using Kind = EventTarget::Kind;
+    if (a == b) return true;
+    // A webview window is both a window and a webview.
+    return (a == Kind::WebviewWindow && (b == Kind::Window || b == Kind::Webview)) ||
+           (b == Kind::WebviewWindow && (a == Kind::Window || a == Kind::Webview));
+}
+
+[[nodiscard]] Result<std::string> event_argument(const CallArguments& arguments) {
+    auto event = arguments.text("event");
+    if (!event) return event;
+    if (auto checked = check_event_name(*event); !checked) {
+        return invalid_argument(arguments.command(), "event", checked.error().message);
+    }
+    return event;
+}
+
+// The payload as JSON text: null when absent.
+[[nodiscard]] std::string payload_argument(const CallArguments& arguments) {
+    auto found = arguments.find("payload");
+    return found ? element_json(*found) : std::string(json_null);
+}
+
+}  // namespace
+
+Result<EventTarget> EventTarget::from_json(std::string_view command, std::string_view key, JsonElement value) {
+    std::string_view text;
+    if (value.get_string().get(text) == simdjson::SUCCESS) return EventTarget{Kind::AnyLabel, std::string(text)};
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS) {
+        return wrong_type(command, key, value, "an event target {kind, label}");
+    }
+    JsonElement kind_value;
+    if (object["kind"].get(kind_value) != simdjson::SUCCESS) {
+        return invalid_argument(command, key, "an event target needs a `kind`");
+    }
+    auto kind_text = element_text(command, std::string(key) + ".kind", kind_value);
+    if (!kind_text) return std::move(kind_text).error();
+    EventTarget target;
+    if (*kind_text == "Any") return target;
+    if (*kind_text == "AnyLabel") target.kind = Kind::AnyLabel;
+    else if (*kind_text == "Window") target.kind = Kind::Window;
+    else if (*kind_text == "Webview") target.kind = Kind::Webview;
+    else if (*kind_text == "WebviewWindow") target.kind = Kind::WebviewWindow;
+    else {
+        return invalid_argument(command, std::string(key) + ".kind",
+                                "unknown event target kind `" + *kind_text + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
+    }
+    JsonElement label_value;
+    if (object["label"].get(label_value) != simdjson::SUCCESS) {
+        return invalid_argument(command, key, "an event target of kind `" + *kind_text + "` needs a `label`");
+    }
+    auto label = element_text(command, std::string(key) + ".label", label_value);
+    if (!label) return std::move(label).error();
+    target.label = std::move(label).value();
+    return target;
+}
+
+bool target_matches(const EventTarget& emitted, const EventTarget& listening) noexcept {
+    using Kind = EventTarget::Kind;
+    if (emitted.kind == Kind::Any || listening.kind == Kind::Any) return true;
+    if (!has_label(emitted.kind) || !has_label(listening.kind) || emitted.label != listening.label) return false;
+    if (emitted.kind == Kind::AnyLabel || listening.kind == Kind::AnyLabel) return true;
+    return kinds_match(emitted.kind, listening.kind);
+}
+
+Status check_event_name(std::string_view name) {
+    if (name.empty()) return make_error("an event name cannot be empty");
+    for (const char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                             c == '/' || c == ':' || c == '_';
+        if (!allowed) {
+            return make_error("invalid event name `" + std::string(name) +
+                              "`: only alphanumeric characters, `-`, `/`, `:` and `_` are allowed");
+        }
+    }
+    return ok_status();
+}
+
+const EventFacility::Table& EventFacility::command_table() {
+    static const Table table = {
+        {"listen", &EventFacility::listen},
+        {"unlisten", &EventFacility::unlisten},
+        {"emit", &EventFacility::emit_command},
+        {"emit_to", &EventFacility::emit_to},
+    };
+    return table;
+}
+
+CommandResult EventFacility::listen(CommandCall& call) {
+    CallArguments arguments("listen", call.message.payload);
+    auto event = event_argument(arguments);
+    if (!event) return std::move(event).error();
+    auto target_value = arguments.optional("target");
+    if (!target_value) return std::move(target_value).error();
+    EventTarget target;
+    if (*target_value) {
+        auto parsed = EventTarget::from_json("listen", "target", **target_value);
+        if (!parsed) return std::move(parsed).error();
+        target = std::move(parsed).value();
+    }
+    auto handler = arguments.u32("handler");
+    if (!handler) return std::move(handler).error();
+
+    const std::uint32_t id = next_id_++;
+    std::string webview = call.message.webview ? call.message.webview->label() : std::string();
+    // The page side learns which callback serves the listener, so that unlistening drops it.
+    sink_->evaluate(webview, "(function(){var e=window.__USKEL_EVENT_PLUGIN_INTERNALS__;if(e&&typeof e.registerListener===\"function\")e.registerListener(" +
+                                 json_string(*event) + "," + std::to_string(id) + "," + std::to_string(*handler) + ");})();");
+    listeners_.push_back({id, std::move(event).value(), std::move(target), std::move(webview), *handler});
+    return Reply::json(std::to_string(id));
+}
+
+CommandResult EventFacility::unlisten(CommandCall& call) {
+    CallArguments arguments("unlisten", call.message.payload);
+    auto event = event_argument(arguments);
+    if (!event) return std::move(event).error();
+    auto id = arguments.u32("eventId");
+    if (!id) return std::move(id).error();
+    const std::string webview = call.message.webview ? call.message.webview->label() : std::string();
+    // A page removes only its own listeners.
+    std::erase_if(listeners_, [&](const Listener& listener) {
+        return listener.id == *id && listener.event == *event && listener.webview == webview;
+    });
+    return Reply::null();
+}
+
+CommandResult EventFacility::emit_command(CommandCall& call) {
+    CallArguments arguments("emit", call.message.payload);
+    auto event = event_argument(arguments);
+    if (!event) return std::move(event).error();
+    deliver(*event, nullptr, payload_argument(arguments));
+    return Reply::null();
+}
+
+CommandResult EventFacility::emit_to(CommandCall& call) {
+    CallArguments arguments("emit_to", call.message.payload);
+    auto target_value = arguments.required("target");
+    if (!target_value) return std::move(target_value).error();
+    auto target = EventTarget::from_json("emit_to", "target", *target_value);
+    if (!target) return std::move(target).error();
+    auto event = event_argument(arguments);
+    if (!event) return std::move(event).error();
+    deliver(*event, &*target, payload_argument(arguments));
+    return Reply::null();
+}
+
+Status EventFacility::emit(std::string_view event, const EventTarget& target, std::string_view payload_json) {
+    if (auto checked = check_event_name(event); !checked) return checked;
+    deliver(event, &target, payload_json);
+    return ok_status();
+}
+
+void EventFacility::forget_webview(std::string_view webview_label) {
+    std::erase_if(listeners_, [&](const Listener& listener) { return listener.webview == webview_label; });
+}
+
+void EventFacility::deliver(std::string_view event, const EventTarget* target, std::string_view payload_json) {
+    // A listener's handler may unlisten or listen again: deliver to the listeners of this moment.
+    std::vector<Listener> matching;
+    for (const auto& listener : listeners_) {
+        if (listener.event == event && (!target || target_matches(*target, listener.target))) matching.push_back(listener);
+    }
+    for (const auto& listener : matching) {
+        JsonWriter value;
+        value.begin_object().key("event").string(event).key("id").unsigned_integer(listener.id).key("payload").raw(payload_json).end_object();
+        run_callback(*sink_, listener.webview, listener.handler, value.take());
+    }
+}
+
+}  // namespace scribane::uskel

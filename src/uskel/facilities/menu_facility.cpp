@@ -1,0 +1,610 @@
+#include "uskel/facilities/menu_facility.hpp"
+
+#include <algorithm>
+
+#include "uskel/facilities/json_writer.hpp"
+#include "uskel/json_text.hpp"
+
+namespace scribane::uskel {
+
+namespace {
+
+using Object = simdjson::dom::object;
+
+[[nodiscard]] std::string sub(std::string_view key, std::string_view member) {
+    return std::string(key) + "." + std::string(member);
+}
+
+// A member that is present and not null.
+[[nodiscard]] std::optional<JsonElement> field(Object object, std::string_view name) {
+    JsonElement value;
+    if (object[name].get(value) != simdjson::SUCCESS || value.is_null()) return std::nullopt;
+    return value;
+}
+
+[[nodiscard]] std::string pair_json(const MenuEntry& entry) {
+    JsonWriter out;
+    out.begin_array().unsigned_integer(entry.rid).string(entry.id()).end_array();
+    return out.take();
+}
+
+void write_triple(JsonWriter& out, const MenuEntry& entry) {
+    out.begin_array().unsigned_integer(entry.rid).string(entry.id()).string(menu_kind_name(entry.kind())).end_array();
+}
+
+[[nodiscard]] std::string triple_json(const MenuEntry& entry) {
+    JsonWriter out;
+    write_triple(out, entry);
+    return out.take();
+}
+
+[[nodiscard]] std::string optional_pair(const std::shared_ptr<MenuEntry>& entry) {
+    return entry ? pair_json(*entry) : std::string(json_null);
+}
+
+[[nodiscard]] bool applies(MenuKind kind, std::initializer_list<MenuKind> kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+[[nodiscard]] MenuKind inferred_kind(Object options) {
+    if (field(options, "items")) return MenuKind::Submenu;
+    if (field(options, "item")) return MenuKind::Predefined;
+    if (field(options, "checked")) return MenuKind::Check;
+    if (field(options, "icon") || field(options, "nativeIcon")) return MenuKind::Icon;
+    return MenuKind::MenuItem;
+}
+
+[[nodiscard]] Result<std::optional<std::string>> optional_text_field(std::string_view command, std::string_view key,
+                                                                     Object options, std::string_view name) {
+    auto value = field(options, name);
+    if (!value) return std::optional<std::string>{};
+    auto text = element_text(command, sub(key, name), *value);
+    if (!text) return std::move(text).error();
+    return std::optional<std::string>(std::move(text).value());
+}
+
+}  // namespace
+
+// Builds new entries from page options; nothing is held until the whole tree is built.
+struct MenuFacility::Builder {
+    const MenuFacility& facility;
+    std::string_view command;
+    std::shared_ptr<PageChannel> channel;
+
+    Result<std::shared_ptr<MenuEntry>> build(MenuKind kind, std::optional<JsonElement> options_value, std::string_view key) const {
+        Object options;
+        if (options_value) {
+            if (options_value->get_object().get(options) != simdjson::SUCCESS) {
+                return wrong_type(command, key, *options_value, "menu item options");
+            }
+        }
+        auto id = options_value ? optional_text_field(command, key, options, "id") : Result<std::optional<std::string>>(std::optional<std::string>{});
+        if (!id) return std::move(id).error();
+        auto entry = std::make_shared<MenuEntry>(kind, id->value_or(""));
+        entry->channel = channel;
+        if (!options_value) {
+            if (kind == MenuKind::Predefined) return invalid_argument(command, key, "a Predefined item needs an `item`");
+            return entry;
+        }
+
+        if (kind != MenuKind::Menu) {
+            auto text = optional_text_field(command, key, options, "text");
+            if (!text) return std::move(text).error();
+            if (*text) entry->text = std::move(**text);
+        }
+        if (applies(kind, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Submenu})) {
+            if (auto value = field(options, "enabled")) {
+                auto enabled = element_boolean(command, sub(key, "enabled"), *value);
+                if (!enabled) return std::move(enabled).error();
+                entry->enabled = *enabled;
+            }
+        }
+        if (applies(kind, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon})) {
+            auto accelerator = optional_text_field(command, key, options, "accelerator");
+            if (!accelerator) return std::move(accelerator).error();
+            if (*accelerator) {
+                auto parsed = Accelerator::parse(**accelerator);
+                if (!parsed) return invalid_argument(command, sub(key, "accelerator"), parsed.error().message);
+                entry->accelerator = std::move(parsed).value();
+            }
+        }
+        if (kind == MenuKind::Check) {
+            if (auto value = field(options, "checked")) {
+                auto checked = element_boolean(command, sub(key, "checked"), *value);
+                if (!checked) return std::move(checked).error();
+                entry->checked = *checked;
+            }
+        }
+        if (applies(kind, {MenuKind::Icon, MenuKind::Submenu})) {
+            if (auto value = field(options, "icon")) {
+                auto icon = facility.images_->from_argument(command, sub(key, "icon"), *value);
+                if (!icon) return std::move(icon).error();
+                entry->icon = std::move(icon).value();
+            }
+        }
+        if (kind == MenuKind::Icon) {
+            auto native = optional_text_field(command, key, options, "nativeIcon");
+            if (!native) return std::move(native).error();
+            entry->native_icon = std::move(native).value();
+        }
+        if (kind == MenuKind::Predefined) {
+            if (auto status = predefined(*entry, options, key); !status) return std::move(status).error();
+        }
+        if (entry->is_container()) {
+            if (auto value = field(options, "items")) {
+                simdjson::dom::array list;
+                if (value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, sub(key, "items"), *value, "a sequence of menu items");
+                std::size_t at = 0;
+                for (JsonElement element : list) {
+                    const std::string item_key = sub(key, "items") + "." + std::to_string(at++);
+                    auto child = item(element, item_key);
+                    if (!child) return std::move(child).error();
+                    if (auto accepted = entry->accepts(**child); !accepted) return invalid_argument(command, item_key, accepted.error().message);
+                    entry->items.push_back(std::move(child).value());
+                }
+            }
+        }
+        return entry;
+    }
+
+    Status predefined(MenuEntry& entry, Object options, std::string_view key) const {
+        auto value = field(options, "item");
+        if (!value) return invalid_argument(command, key, "a Predefined item needs an `item`");
+        const std::string item_key = sub(key, "item");
+        std::optional<PredefinedItem> which;
+        std::string_view name;
+        Object about;
+        if (value->get_string().get(name) == simdjson::SUCCESS) {
+            which = predefined_item_from_name(name);
+        } else if (value->get_object().get(about) == simdjson::SUCCESS && about.size() == 1) {
+            auto member = *about.begin();
+            if (member.key == "About") {
+                which = PredefinedItem::About;
+                if (auto status = about_metadata(entry.about, member.value, sub(item_key, "About")); !status) return status;
+            }
+        } else {
+            return wrong_type(command, item_key, *value, "a predefined item name");
+        }
+        if (!which) {
+            return invalid_argument(command, item_key,
+                                    "unknown predefined item, expected one of Separator, Copy, Cut, Paste, SelectAll, Undo, Redo, "
+                                    "Minimize, Maximize, Fullscreen, Hide, HideOthers, ShowAll, CloseWindow, Quit, Services, "
+                                    "BringAllToFront or {\"About\": metadata}");
+        }
+        entry.predefined = *which;
+        if (entry.text.empty()) {
+            entry.text = *which == PredefinedItem::About && entry.about.name ? "About " + *entry.about.name : std::string(predefined_text(*which));
+        }
+        if (const auto accelerator = predefined_accelerator(*which); !accelerator.empty()) {
+            entry.accelerator = Accelerator::parse(accelerator).value();
+        }
+        return ok_status();
+    }
+
+    Status about_metadata(AboutMetadata& about, JsonElement value, std::string_view key) const {
+        if (value.is_null()) return ok_status();
+        Object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS) return wrong_type(command, key, value, "about metadata");
+        const std::pair<std::string_view, std::optional<std::string>*> texts[] = {
+            {"name", &about.name}, {"version", &about.version}, {"shortVersion", &about.short_version},
+            {"comments", &about.comments}, {"copyright", &about.copyright}, {"license", &about.license},
+            {"website", &about.website}, {"websiteLabel", &about.website_label}, {"credits", &about.credits},
+        };
+        for (const auto& [name, slot] : texts) {
+            auto text = optional_text_field(command, key, object, name);
+            if (!text) return std::move(text).error();
+            *slot = std::move(text).value();
+        }
+        if (auto authors = field(object, "authors")) {
+            auto list = element_texts(command, sub(key, "authors"), *authors);
+            if (!list) return std::move(list).error();
+            about.authors = std::move(list).value();
+        }
+        if (auto icon = field(object, "icon")) {
+            auto image = facility.images_->from_argument(command, sub(key, "icon"), *icon);
+            if (!image) return std::move(image).error();
+            about.icon = std::move(image).value();
+        }
+        return ok_status();
+    }
+
+    // An item argument: an existing [rid, kind] or the options of a new item.
+    Result<std::shared_ptr<MenuEntry>> item(JsonElement value, std::string_view key) const {
+        if (value.is_array()) return facility.entry_from_pair(command, key, value);
+        Object options;
+        if (value.get_object().get(options) != simdjson::SUCCESS) {
+            return wrong_type(command, key, value, "a menu item ([rid, kind] or item options)");
+        }
+        return build(inferred_kind(options), value, key);
+    }
+};
+
+const MenuFacility::Table& MenuFacility::command_table() {
+    static const Table table = {
+        {"new", &MenuFacility::new_entry},
+        {"create_default", &MenuFacility::create_default},
+        {"append", &MenuFacility::append},
+        {"prepend", &MenuFacility::prepend},
+        {"insert", &MenuFacility::insert},
+        {"remove", &MenuFacility::remove},
+        {"remove_at", &MenuFacility::remove_at},
+        {"items", &MenuFacility::items},
+        {"get", &MenuFacility::get},
+        {"popup", &MenuFacility::popup},
+        {"set_as_app_menu", &MenuFacility::set_as_app_menu},
+        {"set_as_window_menu", &MenuFacility::set_as_window_menu},
+        {"set_as_windows_menu_for_nsapp", &MenuFacility::set_as_windows_menu_for_nsapp},
+        {"set_as_help_menu_for_nsapp", &MenuFacility::set_as_help_menu_for_nsapp},
+        {"text", &MenuFacility::text},
+        {"set_text", &MenuFacility::set_text},
+        {"is_enabled", &MenuFacility::is_enabled},
+        {"set_enabled", &MenuFacility::set_enabled},
+        {"set_accelerator", &MenuFacility::set_accelerator},
+        {"is_checked", &MenuFacility::is_checked},
+        {"set_checked", &MenuFacility::set_checked},
+        {"set_icon", &MenuFacility::set_icon},
+    };
+    return table;
+}
+
+void MenuFacility::hold(const std::shared_ptr<MenuEntry>& entry) {
+    if (entry->rid == 0) {
+        entry->rid = images_->table().add(entry);
+        if (entry->id().empty()) entry->set_id(std::to_string(entry->rid));
+    }
+    for (const auto& item : entry->items) hold(item);
+}
+
+void MenuFacility::changed() {
+    if (presenter_) presenter_->menus_changed();
+}
+
+std::shared_ptr<MenuEntry> MenuFacility::window_menu(std::string_view window_label) const {
+    const auto found = window_menus_.find(window_label);
+    return found == window_menus_.end() ? nullptr : found->second;
+}
+
+Result<std::shared_ptr<MenuEntry>> MenuFacility::entry_from_pair(std::string_view command, std::string_view key, JsonElement value) const {
+    simdjson::dom::array pair;
+    if (value.get_array().get(pair) != simdjson::SUCCESS || pair.size() != 2) {
+        return wrong_type(command, key, value, "a menu item [rid, kind]");
+    }
+    auto rid = element_u32(command, sub(key, "0"), pair.at(0).value_unsafe());
+    if (!rid) return std::move(rid).error();
+    auto kind_text = element_text(command, sub(key, "1"), pair.at(1).value_unsafe());
+    if (!kind_text) return std::move(kind_text).error();
+    auto entry = images_->table().get<MenuEntry>(*rid, "a menu item");
+    if (!entry) return entry;
+    if (menu_kind_name((*entry)->kind()) != *kind_text) {
+        return make_error("resource id " + std::to_string(*rid) + " is a " + std::string(menu_kind_name((*entry)->kind())) + ", not a " + *kind_text);
+    }
+    return entry;
+}
+
+Result<std::shared_ptr<MenuEntry>> MenuFacility::target(const CallArguments& arguments, std::initializer_list<MenuKind> kinds) const {
+    auto rid = arguments.u32("rid");
+    if (!rid) return std::move(rid).error();
+    auto entry = images_->table().get<MenuEntry>(*rid, "a menu item");
+    if (!entry) return entry;
+    const MenuKind kind = (*entry)->kind();
+    auto named = arguments.optional_text("kind");
+    if (!named) return std::move(named).error();
+    if (*named && **named != menu_kind_name(kind)) {
+        return make_error("resource id " + std::to_string(*rid) + " is a " + std::string(menu_kind_name(kind)) + ", not a " + **named);
+    }
+    if (!applies(kind, kinds)) {
+        return make_error("`" + arguments.command() + "` does not apply to a " + std::string(menu_kind_name(kind)));
+    }
+    return entry;
+}
+
+CommandResult MenuFacility::new_entry(CommandCall& call) {
+    CallArguments arguments("new", call.message.payload);
+    auto kind_text = arguments.text("kind");
+    if (!kind_text) return std::move(kind_text).error();
+    const auto kind = menu_kind_from_name(*kind_text);
+    if (!kind) {
+        return invalid_argument("new", "kind", "unknown menu item kind `" + *kind_text + "`, expected one of Menu, Submenu, MenuItem, Check, Icon, Predefined");
+    }
+    auto handler = arguments.optional_text("handler");
+    if (!handler) return std::move(handler).error();
+    std::shared_ptr<PageChannel> channel;
+    if (*handler) {
+        auto parsed = PageChannel::parse(**handler, call.message.webview ? call.message.webview->label() : std::string());
+        if (!parsed) return invalid_argument("new", "handler", parsed.error().message);
+        channel = std::make_shared<PageChannel>(std::move(parsed).value());
+    }
+    auto options = arguments.optional("options");
+    if (!options) return std::move(options).error();
+    auto entry = Builder{*this, "new", channel}.build(*kind, *options, "options");
+    if (!entry) return std::move(entry).error();
+    hold(*entry);
+    return Reply::json(pair_json(**entry));
+}
+
+CommandResult MenuFacility::create_default(CommandCall&) {
+    auto predefined = [](PredefinedItem which) {
+        auto entry = std::make_shared<MenuEntry>(MenuKind::Predefined, "");
+        entry->predefined = which;
+        entry->text = std::string(predefined_text(which));
+        if (const auto accelerator = predefined_accelerator(which); !accelerator.empty()) entry->accelerator = Accelerator::parse(accelerator).value();
+        return entry;
+    };
+    auto submenu = [](std::string text, std::vector<std::shared_ptr<MenuEntry>> items) {
+        auto entry = std::make_shared<MenuEntry>(MenuKind::Submenu, "");
+        entry->text = std::move(text);
+        entry->items = std::move(items);
+        return entry;
+    };
+    using P = PredefinedItem;
+    auto bar = std::make_shared<MenuEntry>(MenuKind::Menu, "");
+    bar->items = {
+        submenu("File", {predefined(P::CloseWindow), predefined(P::Separator), predefined(P::Quit)}),
+        submenu("Edit", {predefined(P::Undo), predefined(P::Redo), predefined(P::Separator), predefined(P::Cut),
+                         predefined(P::Copy), predefined(P::Paste), predefined(P::Separator), predefined(P::SelectAll)}),
+        submenu("View", {predefined(P::Fullscreen)}),
+        submenu("Window", {predefined(P::Minimize), predefined(P::Maximize), predefined(P::Separator), predefined(P::CloseWindow)}),
+    };
+    hold(bar);
+    return Reply::json(pair_json(*bar));
+}
+
+CommandResult MenuFacility::add_items(CommandCall& call, std::string_view command, bool at_position, bool at_front) {
+    CallArguments arguments(command, call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    auto list_value = arguments.required("items");
+    if (!list_value) return std::move(list_value).error();
+    simdjson::dom::array list;
+    if (list_value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, "items", *list_value, "a sequence of menu items");
+    std::size_t position = at_front ? 0 : (*menu)->items.size();
+    if (at_position) {
+        auto given = arguments.u32("position");
+        if (!given) return std::move(given).error();
+        if (*given > (*menu)->items.size()) {
+            return invalid_argument(command, "position", "position " + std::to_string(*given) + " is past the end of a menu of " +
+                                                             std::to_string((*menu)->items.size()) + " items");
+        }
+        position = *given;
+    }
+    // New items answer through the menu's own handler.
+    const Builder builder{*this, command, (*menu)->channel};
+    std::vector<std::shared_ptr<MenuEntry>> added;
+    std::size_t at = 0;
+    for (JsonElement element : list) {
+        const std::string key = "items." + std::to_string(at++);
+        auto item = builder.item(element, key);
+        if (!item) return std::move(item).error();
+        if (auto accepted = (*menu)->accepts(**item); !accepted) return invalid_argument(command, key, accepted.error().message);
+        added.push_back(std::move(item).value());
+    }
+    auto& items = (*menu)->items;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), added.begin(), added.end());
+    for (const auto& item : added) hold(item);
+    changed();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::append(CommandCall& call) { return add_items(call, "append", false, false); }
+CommandResult MenuFacility::prepend(CommandCall& call) { return add_items(call, "prepend", false, true); }
+CommandResult MenuFacility::insert(CommandCall& call) { return add_items(call, "insert", true, false); }
+
+CommandResult MenuFacility::remove(CommandCall& call) {
+    CallArguments arguments("remove", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    auto item_value = arguments.required("item");
+    if (!item_value) return std::move(item_value).error();
+    auto item = entry_from_pair("remove", "item", *item_value);
+    if (!item) return std::move(item).error();
+    auto& items = (*menu)->items;
+    const auto found = std::find(items.begin(), items.end(), *item);
+    if (found == items.end()) return make_error("resource id " + std::to_string((*item)->rid) + " is not an item of this menu");
+    items.erase(found);
+    changed();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::remove_at(CommandCall& call) {
+    CallArguments arguments("remove_at", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    auto position = arguments.u32("position");
+    if (!position) return std::move(position).error();
+    auto& items = (*menu)->items;
+    if (*position >= items.size()) return Reply::null();
+    auto removed = items[*position];
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(*position));
+    changed();
+    return Reply::json(triple_json(*removed));
+}
+
+CommandResult MenuFacility::items(CommandCall& call) {
+    CallArguments arguments("items", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    JsonWriter out;
+    out.begin_array();
+    for (const auto& item : (*menu)->items) write_triple(out, *item);
+    out.end_array();
+    return Reply::json(out.take());
+}
+
+CommandResult MenuFacility::get(CommandCall& call) {
+    CallArguments arguments("get", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    auto id = arguments.text("id");
+    if (!id) return std::move(id).error();
+    auto found = (*menu)->find(*id);
+    return Reply::json(found ? triple_json(*found) : std::string(json_null));
+}
+
+CommandResult MenuFacility::popup(CommandCall& call) {
+    CallArguments arguments("popup", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    auto window = arguments.optional_text("window");
+    if (!window) return std::move(window).error();
+    auto at_value = arguments.optional("at");
+    if (!at_value) return std::move(at_value).error();
+    std::optional<MenuPosition> at;
+    if (*at_value) {
+        Object wrapper;
+        if ((*at_value)->get_object().get(wrapper) != simdjson::SUCCESS || wrapper.size() != 1) {
+            return wrong_type("popup", "at", **at_value, "a position {\"Logical\" or \"Physical\": {x, y}}");
+        }
+        const auto member = *wrapper.begin();
+        MenuPosition position;
+        if (member.key == "Logical") position.units = MenuPosition::Units::Logical;
+        else if (member.key != "Physical") return invalid_argument("popup", "at", "a position is \"Logical\" or \"Physical\", not \"" + std::string(member.key) + "\"");
+        Object point;
+        if (member.value.get_object().get(point) != simdjson::SUCCESS) return wrong_type("popup", sub("at", member.key), member.value, "a position {x, y}");
+        for (auto [name, slot] : {std::pair<std::string_view, double*>{"x", &position.x}, {"y", &position.y}}) {
+            JsonElement coordinate;
+            if (point[name].get(coordinate) != simdjson::SUCCESS) return invalid_argument("popup", sub(sub("at", member.key), name), "missing");
+            auto number = element_number("popup", sub(sub("at", member.key), name), coordinate);
+            if (!number) return std::move(number).error();
+            *slot = *number;
+        }
+        at = position;
+    }
+    if (!presenter_) return make_error("menus cannot be shown: the shell has no menu display");
+    const std::string window_label = window->value_or(call.message.webview ? call.message.webview->window_label() : std::string());
+    if (auto shown = presenter_->popup(*menu, window_label, at); !shown) return std::move(shown).error();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::set_as_app_menu(CommandCall& call) {
+    CallArguments arguments("set_as_app_menu", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu});
+    if (!menu) return std::move(menu).error();
+    auto previous = std::exchange(app_menu_, *menu);
+    if (presenter_) presenter_->set_app_menu(app_menu_);
+    return Reply::json(optional_pair(previous));
+}
+
+CommandResult MenuFacility::set_as_window_menu(CommandCall& call) {
+    CallArguments arguments("set_as_window_menu", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Menu});
+    if (!menu) return std::move(menu).error();
+    auto window = arguments.optional_text("window");
+    if (!window) return std::move(window).error();
+    const std::string label = window->value_or(call.message.webview ? call.message.webview->window_label() : std::string());
+    if (presenter_) {
+        if (auto set = presenter_->set_window_menu(label, *menu); !set) return std::move(set).error();
+    }
+    auto& slot = window_menus_[label];
+    auto previous = std::exchange(slot, *menu);
+    return Reply::json(optional_pair(previous));
+}
+
+// Application-wide Windows and Help menus exist on macOS only: accepted and left alone here.
+CommandResult MenuFacility::set_as_windows_menu_for_nsapp(CommandCall& call) {
+    CallArguments arguments("set_as_windows_menu_for_nsapp", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::set_as_help_menu_for_nsapp(CommandCall& call) {
+    CallArguments arguments("set_as_help_menu_for_nsapp", call.message.payload);
+    auto menu = target(arguments, {MenuKind::Submenu});
+    if (!menu) return std::move(menu).error();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::text(CommandCall& call) {
+    CallArguments arguments("text", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Predefined});
+    if (!entry) return std::move(entry).error();
+    return Reply::json(json_string((*entry)->text));
+}
+
+CommandResult MenuFacility::set_text(CommandCall& call) {
+    CallArguments arguments("set_text", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Predefined});
+    if (!entry) return std::move(entry).error();
+    auto text_value = arguments.text("text");
+    if (!text_value) return std::move(text_value).error();
+    (*entry)->text = std::move(text_value).value();
+    changed();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::is_enabled(CommandCall& call) {
+    CallArguments arguments("is_enabled", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon});
+    if (!entry) return std::move(entry).error();
+    return Reply::json(json_bool((*entry)->enabled));
+}
+
+CommandResult MenuFacility::set_enabled(CommandCall& call) {
+    CallArguments arguments("set_enabled", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon});
+    if (!entry) return std::move(entry).error();
+    auto enabled = arguments.boolean("enabled");
+    if (!enabled) return std::move(enabled).error();
+    (*entry)->enabled = *enabled;
+    changed();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::set_accelerator(CommandCall& call) {
+    CallArguments arguments("set_accelerator", call.message.payload);
+    auto entry = target(arguments, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon});
+    if (!entry) return std::move(entry).error();
+    auto accelerator = arguments.optional_text("accelerator");
+    if (!accelerator) return std::move(accelerator).error();
+    if (*accelerator) {
+        auto parsed = Accelerator::parse(**accelerator);
+        if (!parsed) return invalid_argument("set_accelerator", "accelerator", parsed.error().message);
+        (*entry)->accelerator = std::move(parsed).value();
+    } else {
+        (*entry)->accelerator.reset();
+    }
+    changed();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::is_checked(CommandCall& call) {
+    CallArguments arguments("is_checked", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Check});
+    if (!entry) return std::move(entry).error();
+    return Reply::json(json_bool((*entry)->checked));
+}
+
+CommandResult MenuFacility::set_checked(CommandCall& call) {
+    CallArguments arguments("set_checked", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Check});
+    if (!entry) return std::move(entry).error();
+    auto checked = arguments.boolean("checked");
+    if (!checked) return std::move(checked).error();
+    (*entry)->checked = *checked;
+    changed();
+    return Reply::null();
+}
+
+CommandResult MenuFacility::set_icon(CommandCall& call) {
+    CallArguments arguments("set_icon", call.message.payload);
+    auto entry = target(arguments, {MenuKind::Icon, MenuKind::Submenu});
+    if (!entry) return std::move(entry).error();
+    auto icon_value = arguments.optional("icon");
+    if (!icon_value) return std::move(icon_value).error();
+    if (*icon_value) {
+        auto icon = images_->from_argument("set_icon", "icon", **icon_value);
+        if (!icon) return std::move(icon).error();
+        (*entry)->icon = std::move(icon).value();
+    } else {
+        (*entry)->icon.reset();
+    }
+    changed();
+    return Reply::null();
+}
+
+void MenuFacility::activate(MenuEntry& entry) {
+    if (entry.kind() == MenuKind::Check) entry.checked = !entry.checked;
+    if (entry.channel) entry.channel->send(*sink_, json_string(entry.id()));
+}
+
+}  // namespace scribane::uskel

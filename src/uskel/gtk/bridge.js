@@ -1,0 +1,189 @@
+// The bridge script: injected first into every top-level document of a shell webview. It gives
+// the page's scripts the hooks of window.__USKEL_INTERNALS__ and carries each call to the shell.
+// The shell fills in the @...@ values for each webview; the run's key stays inside this closure.
+(function () {
+  "use strict";
+  var KEY = "@USKEL_BRIDGE_KEY@";
+  var METADATA = @USKEL_METADATA@;
+  var TRANSPORTS = @USKEL_TRANSPORTS@;
+  var HANDLER_NAME = "uskelIpc";
+
+  // Taken before any script of the page runs, so that a page replacing them later sees neither
+  // the key nor the calls.
+  var nativeFetch = window.fetch ? window.fetch.bind(window) : null;
+  var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var encode = encodeURIComponent;
+  var randomValues = window.crypto.getRandomValues.bind(window.crypto);
+  var isView = ArrayBuffer.isView;
+  var PromiseCtor = Promise;
+  var MapCtor = Map;
+  var defineProperty = Object.defineProperty;
+  var messageHandler = null;
+  var postMessage = null;
+  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[HANDLER_NAME]) {
+    messageHandler = window.webkit.messageHandlers[HANDLER_NAME];
+    postMessage = messageHandler.postMessage;
+  }
+
+  var callbacks = new MapCtor();
+
+  function transformCallback(callback, once) {
+    var id;
+    do {
+      id = randomValues(new Uint32Array(1))[0];
+    } while (id === 0 || callbacks.has(id));
+    callbacks.set(id, { fn: callback, once: !!once });
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  // Called by the shell (and by the transports below) with one value.
+  function runCallback(id, value) {
+    var entry = callbacks.get(id);
+    if (!entry) return;
+    if (entry.once) callbacks.delete(id);
+    if (typeof entry.fn === "function") entry.fn(value);
+  }
+
+  var TO_IPC_KEY = "__USKEL_TO_IPC_KEY__";
+  function replacer(key, value) {
+    var raw = this[key];
+    if (raw !== null && typeof raw === "object" && typeof raw[TO_IPC_KEY] === "function") {
+      return raw[TO_IPC_KEY]();
+    }
+    return value;
+  }
+
+  function headerList(options) {
+    var list = [];
+    var given = options && options.headers;
+    if (!given) return list;
+    if (typeof given.forEach === "function" && !Array.isArray(given)) {
+      given.forEach(function (value, name) { list.push([String(name), String(value)]); });
+    } else if (Array.isArray(given)) {
+      given.forEach(function (pair) { list.push([String(pair[0]), String(pair[1])]); });
+    } else {
+      Object.keys(given).forEach(function (name) { list.push([name, String(given[name])]); });
+    }
+    // The bridge's own headers are set by the transport only.
+    return list.filter(function (pair) { return pair[0].toLowerCase().indexOf("uskel-") !== 0; });
+  }
+
+  function asBytes(args) {
+    if (args instanceof ArrayBuffer) return new Uint8Array(args);
+    if (isView(args)) return new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+    return null;
+  }
+
+  // Each transport resolves with {ok, value} once the shell has replied, and rejects only when
+  // the call could not be carried.
+  function viaScheme(call) {
+    if (!nativeFetch) return PromiseCtor.reject(new Error("fetch is not available"));
+    var headers = {};
+    call.headers.forEach(function (pair) { headers[pair[0]] = pair[1]; });
+    headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
+    headers["Uskel-Invoke-Key"] = KEY;
+    headers["Uskel-Callback"] = String(call.callback);
+    headers["Uskel-Error"] = String(call.error);
+    return nativeFetch("ipc://localhost/" + encode(call.cmd), {
+      method: "POST",
+      body: call.bytes ? call.bytes : call.json,
+      headers: headers
+    }).then(function (response) {
+      var type = response.headers.get("Content-Type") || "";
+      var read = type.indexOf("application/json") === 0
+        ? response.text().then(function (text) { return parse(text); })
+        : response.arrayBuffer();
+      return read.then(function (value) { return { ok: response.ok, value: value }; });
+    });
+  }
+
+  function viaMessage(call) {
+    if (!postMessage || call.bytes) return PromiseCtor.reject(new Error("message transport not usable"));
+    return postMessage.call(messageHandler, {
+      cmd: call.cmd,
+      callback: call.callback,
+      error: call.error,
+      payload: call.json,
+      headers: call.headers,
+      key: KEY
+    }).then(function (reply) {
+      var value = reply.raw ? new Uint8Array(reply.raw).buffer : parse(reply.json);
+      return { ok: reply.ok, value: value };
+    });
+  }
+
+  var carriers = { message: viaMessage, scheme: viaScheme };
+  var order = TRANSPORTS.slice();
+
+  function carry(call, at) {
+    var name = order[at];
+    return carriers[name](call).catch(function (failure) {
+      if (at + 1 >= order.length) throw failure;
+      // This transport does not work here: use the next one from now on.
+      order.splice(at, 1);
+      order.push(name);
+      return carry(call, at);
+    });
+  }
+
+  function invoke(cmd, args, options) {
+    if (args === undefined) args = {};
+    return new PromiseCtor(function (resolve, reject) {
+      var callback = transformCallback(function (value) { unregisterCallback(error); resolve(value); }, true);
+      var error = transformCallback(function (value) { unregisterCallback(callback); reject(value); }, true);
+      var bytes = asBytes(args);
+      var call = {
+        cmd: String(cmd),
+        callback: callback,
+        error: error,
+        bytes: bytes,
+        json: bytes ? null : stringify(args, replacer),
+        headers: headerList(options)
+      };
+      carry(call, 0).then(function (reply) {
+        runCallback(reply.ok ? callback : error, reply.value);
+      }, function () {
+        // NOTE: no transport carried the call; like a call the shell drops, it stays unanswered.
+        unregisterCallback(callback);
+        unregisterCallback(error);
+      });
+    });
+  }
+
+  function convertFileSrc(filePath, protocol) {
+    return (protocol || "asset") + "://localhost/" + encode(filePath);
+  }
+
+  var listeners = new MapCtor();
+  var eventInternals = {
+    // The shell's event facility records which callback serves a listener.
+    registerListener: function (event, eventId, handlerId) {
+      listeners.set(event + "\u0000" + eventId, handlerId);
+    },
+    unregisterListener: function (event, eventId) {
+      var key = event + "\u0000" + eventId;
+      var handlerId = listeners.get(key);
+      listeners.delete(key);
+      if (handlerId !== undefined) unregisterCallback(handlerId);
+    }
+  };
+
+  var internals = {
+    invoke: invoke,
+    transformCallback: transformCallback,
+    unregisterCallback: unregisterCallback,
+    runCallback: runCallback,
+    convertFileSrc: convertFileSrc,
+    metadata: METADATA,
+    plugins: { path: { sep: "/", delimiter: ":" } }
+  };
+
+  defineProperty(window, "__USKEL_INTERNALS__", { value: internals, writable: true, configurable: true });
+  defineProperty(window, "__USKEL_EVENT_PLUGIN_INTERNALS__", { value: eventInternals, writable: true, configurable: true });
+  defineProperty(window, "isUskel", { value: true, writable: false, configurable: false });
+})();

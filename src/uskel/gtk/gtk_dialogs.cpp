@@ -1,0 +1,192 @@
+#include "uskel/gtk/gtk_dialogs.hpp"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <utility>
+
+namespace scribane::uskel::gtk {
+
+namespace {
+
+// g_free on scope exit, for the strings GTK hands over.
+struct GFreeString {
+    gchar* text;
+    explicit GFreeString(gchar* owned) noexcept : text(owned) {}
+    GFreeString(const GFreeString&) = delete;
+    GFreeString& operator=(const GFreeString&) = delete;
+    ~GFreeString() { g_free(text); }
+};
+
+// A toplevel dialog, destroyed on scope exit.
+struct DialogWidget {
+    GtkWidget* widget;
+    explicit DialogWidget(GtkWidget* owned) noexcept : widget(owned) {}
+    DialogWidget(const DialogWidget&) = delete;
+    DialogWidget& operator=(const DialogWidget&) = delete;
+    ~DialogWidget() { gtk_widget_destroy(widget); }
+    [[nodiscard]] GtkDialog* dialog() const noexcept { return GTK_DIALOG(widget); }
+};
+
+// Button labels are shown as given: GTK would take "_" as a mnemonic mark.
+[[nodiscard]] std::string literal_label(const std::string& label) {
+    std::string escaped;
+    for (const char c : label) {
+        escaped += c;
+        if (c == '_') {
+            escaped += '_';
+        }
+    }
+    return escaped;
+}
+
+// "*.md" matching any letter case, as file types are matched elsewhere.
+[[nodiscard]] std::string extension_pattern(const std::string& extension) {
+    std::string pattern = "*.";
+    for (const char c : extension) {
+        if (g_ascii_isalpha(c)) {
+            pattern += '[';
+            pattern += g_ascii_tolower(c);
+            pattern += g_ascii_toupper(c);
+            pattern += ']';
+        } else if (c == '*' || c == '?' || c == '[' || c == ']') {
+            pattern += '[';
+            pattern += c;
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+// The chosen name has no extension of its own (".profile" has none; "notes." ends in a bare dot).
+[[nodiscard]] bool lacks_extension(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 || dot + 1 == name.size();
+}
+
+[[nodiscard]] bool confirm_replacement(GtkWindow* parent, const std::string& path) {
+    const GFreeString display(g_filename_display_basename(path.c_str()));
+    const DialogWidget question(gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                                       "A file named “%s” already exists. Do you want to replace it?",
+                                                       display.text));
+    gtk_dialog_add_button(question.dialog(), "_Cancel", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(question.dialog(), "_Replace", GTK_RESPONSE_ACCEPT);
+    gtk_dialog_set_default_response(question.dialog(), GTK_RESPONSE_CANCEL);
+    return gtk_dialog_run(question.dialog()) == GTK_RESPONSE_ACCEPT;
+}
+
+[[nodiscard]] std::optional<PickedPath> run_file_chooser(GtkFileChooserAction action, const FileDialogRequest& request) {
+    const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+    const DialogWidget chooser_dialog(gtk_file_chooser_dialog_new(
+        request.title ? request.title->c_str() : nullptr, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
+        saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(chooser_dialog.widget);
+    gtk_dialog_set_default_response(chooser_dialog.dialog(), GTK_RESPONSE_ACCEPT);
+
+    // Set-up from the request: file types, starting folder, suggested name. With file types
+    // given, only they are listed (no entry for all files).
+    for (const FileFilter& entry : request.filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, entry.name.c_str());
+        for (const std::string& extension : entry.extensions) {
+            gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
+        }
+        gtk_file_chooser_add_filter(chooser, filter);
+    }
+    if (request.starting_folder) {
+        (void)gtk_file_chooser_set_current_folder(chooser, request.starting_folder->c_str());
+    }
+    if (saving) {
+        if (request.suggested_file_name) {
+            gtk_file_chooser_set_current_name(chooser, request.suggested_file_name->c_str());
+        }
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    }
+    gtk_file_chooser_set_select_multiple(chooser, FALSE);
+
+    // The first extension of the first file type is added to a name typed without one.
+    std::string default_extension;
+    if (!request.filters.empty() && !request.filters.front().extensions.empty()) {
+        default_extension = request.filters.front().extensions.front();
+    }
+
+    for (;;) {
+        if (gtk_dialog_run(chooser_dialog.dialog()) != GTK_RESPONSE_ACCEPT) {
+            return std::nullopt;
+        }
+        const GFreeString filename(gtk_file_chooser_get_filename(chooser));
+        if (filename.text == nullptr) {
+            const GFreeString uri(gtk_file_chooser_get_uri(chooser));
+            if (uri.text == nullptr) {
+                return std::nullopt;
+            }
+            return PickedPath{PickedPath::Form::Url, uri.text};
+        }
+        std::string path = filename.text;
+        if (saving && !default_extension.empty() && lacks_extension(path)) {
+            if (path.back() != '.') {
+                path += '.';
+            }
+            path += default_extension;
+            // GTK asked about the name as typed; the name with its extension is asked about here.
+            if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
+                !confirm_replacement(GTK_WINDOW(chooser_dialog.widget), path)) {
+                const GFreeString name(g_path_get_basename(path.c_str()));
+                const GFreeString display(g_filename_to_utf8(name.text, -1, nullptr, nullptr, nullptr));
+                if (display.text != nullptr) {
+                    gtk_file_chooser_set_current_name(chooser, display.text);
+                }
+                continue;
+            }
+        }
+        return PickedPath{PickedPath::Form::FileSystemPath, std::move(path)};
+    }
+}
+
+[[nodiscard]] GtkMessageType message_type(MessageKind kind) noexcept {
+    switch (kind) {
+    case MessageKind::Warning: return GTK_MESSAGE_WARNING;
+    case MessageKind::Error: return GTK_MESSAGE_ERROR;
+    case MessageKind::Info: break;
+    }
+    return GTK_MESSAGE_INFO;
+}
+
+class GtkDialogBackend final : public DialogBackend {
+public:
+    std::optional<PickedPath> show_save_dialog(FileDialogRequest request) override {
+        return run_file_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, request);
+    }
+
+    std::optional<PickedPath> show_open_dialog(FileDialogRequest request) override {
+        return run_file_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, request);
+    }
+
+    std::string show_message(MessageDialogRequest request) override {
+        const DialogWidget message(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.kind),
+                                                          GTK_BUTTONS_NONE, "%s", request.message.c_str()));
+        if (request.title) {
+            gtk_window_set_title(GTK_WINDOW(message.widget), request.title->c_str());
+        }
+        if (request.cancel_label) {
+            gtk_dialog_add_button(message.dialog(), literal_label(*request.cancel_label).c_str(), GTK_RESPONSE_CANCEL);
+        }
+        gtk_dialog_add_button(message.dialog(), literal_label(request.ok_label).c_str(), GTK_RESPONSE_OK);
+        gtk_dialog_set_default_response(message.dialog(), GTK_RESPONSE_OK);
+        const int response = gtk_dialog_run(message.dialog());
+        if (response == GTK_RESPONSE_OK || !request.cancel_label) {
+            return request.ok_label;
+        }
+        return *request.cancel_label;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<DialogBackend> make_gtk_dialog_backend() { return std::make_unique<GtkDialogBackend>(); }
+
+}  // namespace scribane::uskel::gtk

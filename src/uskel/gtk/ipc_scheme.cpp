@@ -1,0 +1,218 @@
+// The bridge's request transport: POST ipc://localhost/<percent-encoded command> with the
+// argument payload as the body; the reply is the response body.
+#include <libsoup/soup.h>
+
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "uskel/bridge.hpp"
+#include "uskel/gtk/gtk_shell.hpp"
+#include "uskel/json_text.hpp"
+
+namespace scribane::uskel::gtk {
+
+namespace {
+
+void free_string(gpointer data) { delete static_cast<std::string*>(data); }
+
+// The calling page may read the bridge's reply: the authority, not CORS, decides what a page
+// may call.
+const char* cors_origin(const std::string& origin) { return origin.empty() ? "*" : origin.c_str(); }
+
+// `allow_origin`: the origin allowed to read the response, none for the shell's own pages.
+void finish(WebKitURISchemeRequest* request, const char* allow_origin, guint status, const char* reason,
+            const char* content_type, std::string body) {
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), free_string, owned);
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
+    g_bytes_unref(bytes);
+
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+    webkit_uri_scheme_response_set_status(response.get(), status, reason);
+    webkit_uri_scheme_response_set_content_type(response.get(), content_type);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    if (allow_origin) {
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin);
+        soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Content-Type");
+    }
+    soup_message_headers_append(headers, "Content-Type", content_type);
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// A request this transport cannot read never reaches the bridge.
+void refuse(WebKitURISchemeRequest* request, const std::string& origin, guint status, const char* reason,
+            std::string_view why) {
+    finish(request, cors_origin(origin), status, reason, "application/json", json_string(why));
+}
+
+void answer_preflight(WebKitURISchemeRequest* request, const std::string& origin) {
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new());
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), 0));
+    webkit_uri_scheme_response_set_status(response.get(), 204, "No Content");
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", cors_origin(origin));
+    soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
+    soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
+    soup_message_headers_append(headers, "Access-Control-Max-Age", "600");
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+std::optional<std::uint32_t> parse_id(const char* text) {
+    if (!text) return std::nullopt;
+    const std::size_t length = std::strlen(text);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text, text + length, value);
+    if (error != std::errc{} || end != text + length) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> read_body(GInputStream* stream) {
+    std::string body;
+    if (!stream) return body;
+    char buffer[65536];
+    for (;;) {
+        GError* error = nullptr;
+        const gssize got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error);
+        if (got < 0) {
+            g_clear_error(&error);
+            return std::nullopt;
+        }
+        if (got == 0) return body;
+        body.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void collect_header(const char* name, const char* value, gpointer data) {
+    static_cast<Headers*>(data)->emplace_back(name, value);
+}
+
+void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
+    GtkShell& shell = *static_cast<GtkShell*>(data);
+    SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin_header = request_headers ? soup_message_headers_get_one(request_headers, "Origin") : nullptr;
+    const std::string origin = origin_header ? origin_header : "";
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+
+    if (method && std::strcmp(method, "OPTIONS") == 0) {
+        answer_preflight(request, origin);
+        return;
+    }
+    if (!method || std::strcmp(method, "POST") != 0) {
+        refuse(request, origin, 405, "Method Not Allowed", "the bridge takes POST requests only");
+        return;
+    }
+    if (origin.empty()) {
+        refuse(request, origin, 400, "Bad Request", "missing Origin header");
+        return;
+    }
+    std::shared_ptr<ShellWebview> webview = shell.webview_for(webkit_uri_scheme_request_get_web_view(request));
+    if (!webview) {
+        refuse(request, origin, 400, "Bad Request", "the calling webview does not exist");
+        return;
+    }
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    char* command = path && path[0] == '/' ? g_uri_unescape_string(path + 1, nullptr) : nullptr;
+    if (!command) {
+        refuse(request, origin, 400, "Bad Request", "malformed command in the request address");
+        return;
+    }
+    std::string command_text(command);
+    g_free(command);
+
+    const char* key = soup_message_headers_get_one(request_headers, "Uskel-Invoke-Key");
+    const std::optional<std::uint32_t> callback = parse_id(soup_message_headers_get_one(request_headers, "Uskel-Callback"));
+    const std::optional<std::uint32_t> error = parse_id(soup_message_headers_get_one(request_headers, "Uskel-Error"));
+    if (!key || !callback || !error) {
+        refuse(request, origin, 400, "Bad Request", "missing or malformed Uskel-Invoke-Key, Uskel-Callback or Uskel-Error header");
+        return;
+    }
+    const char* content_type = soup_message_headers_get_content_type(request_headers, nullptr);
+    InvokePayload payload;
+    if (content_type && std::strcmp(content_type, "application/json") == 0) {
+        payload.kind = InvokePayload::Kind::Json;
+    } else if (content_type && std::strcmp(content_type, "application/octet-stream") == 0) {
+        payload.kind = InvokePayload::Kind::Raw;
+    } else {
+        refuse(request, origin, 400, "Bad Request", "the body must be application/json or application/octet-stream");
+        return;
+    }
+    GObjectPtr<GInputStream> body_stream(webkit_uri_scheme_request_get_http_body(request));
+    std::optional<std::string> body = read_body(body_stream.get());
+    if (!body) {
+        refuse(request, origin, 400, "Bad Request", "the request body could not be read");
+        return;
+    }
+    payload.data = std::move(*body);
+
+    IncomingCall call;
+    call.webview = std::move(webview);
+    call.command = std::move(command_text);
+    call.payload = std::move(payload);
+    soup_message_headers_foreach(request_headers, collect_header, &call.headers);
+    call.key = key;
+    call.callback = *callback;
+    call.error = *error;
+    call.page_address = origin;
+
+    std::shared_ptr<WebKitURISchemeRequest> held = shared_ref(request);
+    shell.state->bridge->submit(std::move(call), [held, origin](InvokeResponse response) {
+        const bool resolved = response.kind == InvokeResponse::Kind::Resolve;
+        const char* type = response.body == InvokeResponse::Body::Json ? "application/json" : "application/octet-stream";
+        finish(held.get(), cors_origin(origin), resolved ? 200 : 400, resolved ? "OK" : "Bad Request", type, std::move(response.data));
+    });
+}
+
+void handle_own_page(WebKitURISchemeRequest* request, gpointer data);
+
+}  // namespace
+
+void register_shell_schemes(GtkShell& shell) {
+    WebKitWebContext* context = shell.context.get();
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    const std::string own_scheme(own_pages_scheme);
+    for (const char* scheme : {ipc_scheme, own_scheme.c_str()}) {
+        // Secure, so https pages may call it without mixed-content blocking; CORS-enabled, so
+        // a page of another origin may send it requests at all.
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    }
+    webkit_web_context_register_uri_scheme(context, ipc_scheme, handle_ipc_request, &shell, nullptr);
+    webkit_web_context_register_uri_scheme(context, own_scheme.c_str(), handle_own_page, &shell, nullptr);
+}
+
+namespace {
+
+// The shell's own pages, from the asset box: uskel://uskel.localhost/<path>.
+void handle_own_page(WebKitURISchemeRequest* request, gpointer data) {
+    GtkShell& shell = *static_cast<GtkShell*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    const bool own_host = parsed && g_uri_get_host(parsed) && std::string_view(g_uri_get_host(parsed)) == own_pages_host;
+    if (parsed) g_uri_unref(parsed);
+
+    std::string asset = path && path[0] == '/' ? path + 1 : (path ? path : "");
+    if (asset.empty()) asset = "index.html";
+    std::optional<std::vector<std::uint8_t>> contents;
+    if (own_host) contents = shell.state->configuration.assets->get(asset);
+    if (!contents) {
+        finish(request, nullptr, 404, "Not Found", "text/plain", "not found: " + asset);
+        return;
+    }
+    gboolean uncertain = FALSE;
+    gchar* guessed = g_content_type_guess(asset.c_str(), contents->data(), contents->size(), &uncertain);
+    gchar* mime = guessed ? g_content_type_get_mime_type(guessed) : nullptr;
+    const std::string type = mime ? mime : "application/octet-stream";
+    g_free(mime);
+    g_free(guessed);
+    finish(request, nullptr, 200, "OK", type.c_str(), std::string(contents->begin(), contents->end()));
+}
+
+}  // namespace
+
+}  // namespace scribane::uskel::gtk

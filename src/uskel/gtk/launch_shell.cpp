@@ -1,0 +1,106 @@
+// launch_shell on GTK: builds the shell, runs the GTK main loop on the first thread, and opens
+// the configured windows once the loop runs.
+#include "uskel/launch_shell.hpp"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "uskel/gtk/gtk_shell.hpp"
+#include "uskel/runtime_environment.hpp"
+
+namespace scribane::uskel {
+
+namespace {
+
+std::vector<Transport> bridge_transports() {
+    // Measured: a posted message with reply is the faster round trip for small calls.
+    std::vector<Transport> order{Transport::Message, Transport::Scheme};
+#ifdef SCRIBANE_TEST_TRUST_CERT
+    // Test builds: the end-to-end tests run every check over each transport alone.
+    if (const char* chosen = std::getenv("SCRIBANE_TEST_TRANSPORTS")) {
+        const std::string_view text(chosen);
+        if (text == "message") order = {Transport::Message};
+        if (text == "scheme") order = {Transport::Scheme};
+    }
+#endif
+    return order;
+}
+
+#ifdef SCRIBANE_TEST_TRUST_CERT
+void trust_test_certificate(WebKitWebContext* context) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(SCRIBANE_TEST_TRUST_CERT, &error);
+    if (!certificate) {
+        std::fprintf(stderr, "test build: cannot load %s: %s\n", SCRIBANE_TEST_TRUST_CERT, error->message);
+        g_clear_error(&error);
+        return;
+    }
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, "localhost");
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(certificate);
+}
+#endif
+
+[[noreturn]] void fail_setup(const std::string& error) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
+    std::fflush(nullptr);
+    ::_exit(101);
+}
+
+gboolean open_windows(gpointer data) {
+    auto& shell = *static_cast<gtk::GtkShell*>(data);
+    if (Status status = gtk::create_configured_windows(shell); !status) fail_setup(status.error().message);
+    // The builder's setup work: none on this shell.
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configuration) {
+    // 1. The application state from the configuration and the builder.
+    Result<std::unique_ptr<ShellState>> state = build_shell_state(std::move(builder), std::move(configuration));
+    if (!state) return ShellError{state.error().message};
+
+    // 2. A fixed browser runtime is exported before any browser engine exists.
+    apply_browser_runtime_setting(state.value()->configuration.settings.packaging);
+
+    // 3. The event loop, on the process's first thread only.
+    if (!on_first_thread()) return ShellError{"the event loop can only be created on the main thread"};
+    GError* error = nullptr;
+    if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
+        std::string message = "failed to initialize the event loop: ";
+        message += error ? error->message : "cannot open the display";
+        g_clear_error(&error);
+        return ShellError{message};
+    }
+
+    // 4. This thread is the main thread from here on; work asked of it runs inline.
+    // 5. The core namespaces, 6. the channel facility, 7. the builder's facilities.
+    if (Status status = add_core_namespaces(*state.value()); !status) return ShellError{status.error().message};
+    add_channel_facility(*state.value());
+    if (Status status = initialise_facilities(*state.value()); !status) return ShellError{status.error().message};
+
+    // The shell lives as long as the process.
+    auto* shell = new gtk::GtkShell();
+    shell->state = std::move(state).value();
+    shell->transports = bridge_transports();
+    shell->context = gtk::GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+    gtk::register_shell_schemes(*shell);
+#ifdef SCRIBANE_TEST_TRUST_CERT
+    trust_test_certificate(shell->context.get());
+#endif
+
+    // 8. Run; 9. the windows once the loop has started.
+    g_idle_add(open_windows, shell);
+    gtk_main();
+
+    // 10. The loop ended: so does the process.
+    std::fflush(nullptr);
+    std::exit(0);
+}
+
+}  // namespace scribane::uskel

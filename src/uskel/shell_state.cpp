@@ -1,0 +1,83 @@
+#include "uskel/shell_state.hpp"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "uskel/authority_gate.hpp"
+
+namespace scribane::uskel {
+
+config::OwnPages own_pages(const config::ShellSettings& settings) {
+    config::OwnPages pages;
+    pages.host = std::string(own_pages_host);
+    if (settings.build.base_pages_address) {
+        pages.base_address = settings.build.base_pages_address;
+    } else {
+        // NOTE: this engine cannot serve pages under http(s)://uskel.localhost, so the base
+        // address of the own pages is the own scheme's address.
+        Result<web::Url> base = web::parse_url(std::string(own_pages_scheme) + "://" + std::string(own_pages_host) + "/");
+        if (base) pages.base_address = std::move(base).value();
+    }
+    return pages;
+}
+
+Result<std::unique_ptr<ShellState>> build_shell_state(ShellBuilder builder, config::ShellConfiguration configuration,
+                                                      DiagnosticSink diagnostics) {
+    Result<BridgeKey> key = BridgeKey::draw();
+    if (!key) return std::move(key).error();
+
+    auto state = std::make_unique<ShellState>(ShellState{std::move(configuration), builder.take_facilities(),
+                                                          std::make_shared<FacilityList>(),
+                                                          std::make_shared<ChannelStore>(), nullptr});
+    state->bridge = std::make_unique<Bridge>(std::move(key).value(), own_pages(state->configuration.settings),
+                                             make_authority_decider(state->configuration.access_authority),
+                                             state->facilities, builder.take_command_handler(), std::move(diagnostics));
+    return state;
+}
+
+namespace {
+
+Status initialise_and_register(ShellState& state, const std::shared_ptr<Facility>& facility) {
+    const auto& settings = state.configuration.settings.plugin_settings;
+    const auto entry = settings.find(facility->name());
+    const std::optional<std::string> given =
+        entry == settings.end() ? std::nullopt : std::optional<std::string>(entry->second);
+    Status status = facility->initialise(given);
+    if (!status) {
+        return make_error("failed to initialize plugin `" + std::string(facility->name()) + "`: " + status.error().message);
+    }
+    state.facilities->add(facility);
+    return ok_status();
+}
+
+}  // namespace
+
+Status add_core_namespaces(ShellState& state) {
+    const config::ShellSettings& settings = state.configuration.settings;
+    const AppFacts facts{settings.product_name.value_or(""), settings.product_version.value_or(""),
+                         settings.app_identifier};
+    for (const std::shared_ptr<Facility>& facility : make_core_facilities(facts)) {
+        if (Status status = initialise_and_register(state, facility); !status) return status;
+    }
+    return ok_status();
+}
+
+void add_channel_facility(ShellState& state) {
+    state.facilities->add(make_channel_facility(state.channels));
+}
+
+Status initialise_facilities(ShellState& state) {
+    std::vector<std::shared_ptr<Facility>> pending = std::move(state.builder_facilities);
+    state.builder_facilities.clear();
+    for (const std::shared_ptr<Facility>& facility : pending) {
+        if (Status status = initialise_and_register(state, facility); !status) return status;
+    }
+    return ok_status();
+}
+
+bool on_first_thread() noexcept {
+    // On Linux the first thread's id is the process id.
+    return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid();
+}
+
+}  // namespace scribane::uskel

@@ -1,0 +1,83 @@
+#pragma once
+// Calls a facility command as the bridge would and records the one reply.
+
+#include <simdjson.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "uskel/command_call.hpp"
+#include "uskel/facilities/page_sink.hpp"
+#include "uskel/facility.hpp"
+
+namespace scribane::uskel::testing {
+
+class FakeWebview final : public WebviewHandle {
+public:
+    explicit FakeWebview(std::string label = "main", std::string window = "main")
+        : label_(std::move(label)), window_(std::move(window)) {}
+    [[nodiscard]] std::string label() const override { return label_; }
+    [[nodiscard]] std::string window_label() const override { return window_; }
+    [[nodiscard]] std::shared_ptr<Facility> facility(std::string_view) const override { return nullptr; }
+
+private:
+    std::string label_;
+    std::string window_;
+};
+
+struct Outcome {
+    bool handled = false;
+    std::optional<InvokeResponse> response;
+
+    [[nodiscard]] bool resolved() const { return response && response->kind == InvokeResponse::Kind::Resolve; }
+    [[nodiscard]] bool rejected() const { return response && response->kind == InvokeResponse::Kind::Reject; }
+    [[nodiscard]] const std::string& data() const { return response->data; }
+    // The rejection's text (a JSON string).
+    [[nodiscard]] std::string error() const {
+        if (!rejected()) return "<not rejected: " + (response ? response->data : std::string("no reply")) + ">";
+        simdjson::dom::parser parser;
+        std::string_view text;
+        if (parser.parse(response->data).get_string().get(text) != simdjson::SUCCESS) return "<not a string>";
+        return std::string(text);
+    }
+};
+
+inline Outcome call(Facility& facility, std::string_view command, std::string payload,
+                    std::shared_ptr<WebviewHandle> webview = std::make_shared<FakeWebview>(),
+                    InvokePayload::Kind kind = InvokePayload::Kind::Json) {
+    auto outcome = std::make_shared<Outcome>();
+    auto slot = std::make_shared<ReplySlot>([outcome](InvokeResponse response) { outcome->response = std::move(response); });
+    CommandCall command_call{CallMessage{std::move(webview), std::string(command), InvokePayload{kind, std::move(payload)}, {}},
+                             ReplyHandle(slot, std::string(command), 1, 2), std::nullopt};
+    outcome->handled = facility.handle(command, command_call);
+    return *outcome;
+}
+
+// Records every script a facility sends to the pages.
+class RecordingSink final : public PageSink {
+public:
+    void evaluate(std::string_view webview_label, std::string script) override {
+        scripts.emplace_back(std::string(webview_label), std::move(script));
+    }
+    std::vector<std::pair<std::string, std::string>> scripts;
+};
+
+// The JSON value of the runCallback(id, value) call in a recorded script.
+inline std::string callback_value(const std::string& script) {
+    const auto open = script.find("runCallback(");
+    if (open == std::string::npos) return {};
+    const auto comma = script.find(',', open);
+    const auto close = script.rfind(");})();");
+    return script.substr(comma + 1, close - comma - 1);
+}
+
+inline std::uint32_t callback_id(const std::string& script) {
+    const auto open = script.find("runCallback(") + 12;
+    return static_cast<std::uint32_t>(std::stoul(script.substr(open, script.find(',', open) - open)));
+}
+
+}  // namespace scribane::uskel::testing
