@@ -80,6 +80,22 @@ void BM_EditorPatternTestText(benchmark::State& state) {
     }
 }
 
+// Compiling the editor pattern as the configuration does (constructor string, then pathname,
+// search and hash filled in), and from the constructor string alone.
+void BM_CompileEditorPattern(benchmark::State& state) {
+    for (auto _ : state) {
+        UrlPatternInit init = parse_constructor_string("https://www.vestrel.example/*").value();
+        init.search = "*";
+        init.hash = "*";
+        benchmark::DoNotOptimize(UrlPattern::compile(init));
+    }
+}
+void BM_CompileConstructorString(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(UrlPattern::compile(std::string_view("https://*.example.com/:p*")));
+}
+BENCHMARK(BM_CompileEditorPattern);
+BENCHMARK(BM_CompileConstructorString);
+
 // A 4 KiB path against case 2's expression (repeated segment groups).
 std::string long_path() {
     std::string path = "/books/1";

@@ -187,32 +187,32 @@ private:
         return tokens_.back();  // the end token
     }
 
-    bool is_non_special_pattern_char(std::size_t index, std::string_view value) const noexcept {
+    bool is_non_special_pattern_char(std::size_t index, char value) const noexcept {
         const Token& token = get_safe_token(index);
-        if (token.value != value) return false;
+        if (token.value.size() != 1 || token.value[0] != value) return false;
         return token.type == TokenType::Char || token.type == TokenType::EscapedChar ||
                token.type == TokenType::InvalidChar;
     }
 
-    bool is_protocol_suffix() const noexcept { return is_non_special_pattern_char(token_index_, ":"); }
+    bool is_protocol_suffix() const noexcept { return is_non_special_pattern_char(token_index_, ':'); }
     bool next_is_authority_slashes() const noexcept {
-        return is_non_special_pattern_char(token_index_ + 1, "/") &&
-               is_non_special_pattern_char(token_index_ + 2, "/");
+        return is_non_special_pattern_char(token_index_ + 1, '/') &&
+               is_non_special_pattern_char(token_index_ + 2, '/');
     }
-    bool is_identity_terminator() const noexcept { return is_non_special_pattern_char(token_index_, "@"); }
-    bool is_password_prefix() const noexcept { return is_non_special_pattern_char(token_index_, ":"); }
-    bool is_port_prefix() const noexcept { return is_non_special_pattern_char(token_index_, ":"); }
-    bool is_pathname_start() const noexcept { return is_non_special_pattern_char(token_index_, "/"); }
-    bool is_hash_prefix() const noexcept { return is_non_special_pattern_char(token_index_, "#"); }
-    bool is_ipv6_open() const noexcept { return is_non_special_pattern_char(token_index_, "["); }
-    bool is_ipv6_close() const noexcept { return is_non_special_pattern_char(token_index_, "]"); }
+    bool is_identity_terminator() const noexcept { return is_non_special_pattern_char(token_index_, '@'); }
+    bool is_password_prefix() const noexcept { return is_non_special_pattern_char(token_index_, ':'); }
+    bool is_port_prefix() const noexcept { return is_non_special_pattern_char(token_index_, ':'); }
+    bool is_pathname_start() const noexcept { return is_non_special_pattern_char(token_index_, '/'); }
+    bool is_hash_prefix() const noexcept { return is_non_special_pattern_char(token_index_, '#'); }
+    bool is_ipv6_open() const noexcept { return is_non_special_pattern_char(token_index_, '['); }
+    bool is_ipv6_close() const noexcept { return is_non_special_pattern_char(token_index_, ']'); }
     bool is_group_open() const noexcept { return tokens_[token_index_].type == TokenType::Open; }
     bool is_group_close() const noexcept { return tokens_[token_index_].type == TokenType::Close; }
 
     // "?" starts the search unless it is a modifier of the matcher before it.
     bool is_search_prefix() const noexcept {
-        if (is_non_special_pattern_char(token_index_, "?")) return true;
-        if (tokens_[token_index_].value != "?") return false;
+        if (is_non_special_pattern_char(token_index_, '?')) return true;
+        if (tokens_[token_index_].value != std::string_view("?")) return false;
         if (token_index_ == 0) return true;
         const TokenType previous = get_safe_token(token_index_ - 1).type;
         return !(previous == TokenType::Name || previous == TokenType::Regexp || previous == TokenType::Close ||
@@ -229,6 +229,13 @@ private:
 
     Status compute_protocol_matches_special_scheme() {
         const std::string protocol_string = make_component_string();
+        // A plain scheme name compiles to fixed text that matches itself only.
+        if (protocol_string.find_first_of("*+?\\{}:(") == std::string::npos) {
+            Result<std::string> canonical = canonicalize_protocol(protocol_string);
+            if (!canonical) return std::move(canonical).error();
+            protocol_matches_special_scheme_ = is_special_scheme(*canonical);
+            return ok_status();
+        }
         Result<Component> protocol = compile_component(protocol_string, canonicalize_protocol, kDefaultOptions);
         if (!protocol) return std::move(protocol).error();
         if (protocol_component_matches_special_scheme(*protocol)) protocol_matches_special_scheme_ = true;

@@ -195,12 +195,7 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOpt
     auto compiled = std::make_unique<Compiled>();
     const auto compile_into = [](Component& target, const std::string& input, EncodingCallback encode,
                                  const PatternOptions& component_options) -> Status {
-        Result<Component> component = compile_component(input, encode, component_options);
-        if (!component) {
-            return make_error(std::move(component).error().message);
-        }
-        target = std::move(component).value();
-        return ok_status();
+        return compile_component_into(target, input, encode, component_options);
     };
     // 4. Compile the components.
     if (auto s = compile_into(compiled->protocol, *processed.protocol, canonicalize_protocol, kDefaultOptions); !s)
@@ -249,6 +244,14 @@ Result<UrlPattern> UrlPattern::compile(std::string_view pattern, UrlPatternOptio
     return compile(*init, options);
 }
 
+Result<UrlPattern> UrlPattern::compile(std::string_view pattern, std::string_view base_url,
+                                       UrlPatternOptions options) {
+    Result<UrlPatternInit> init = parse_constructor_string(pattern);
+    if (!init) return std::move(init).error();
+    init->base_url = std::string(base_url);
+    return compile(*init, options);
+}
+
 bool UrlPattern::test(const Url& url) const noexcept {
     const Compiled& c = *compiled_;
     return c.protocol.matches(url.scheme()) && c.username.matches(url.username()) &&
@@ -261,6 +264,14 @@ bool UrlPattern::test(const Url& url) const noexcept {
 
 bool UrlPattern::test(std::string_view input) const noexcept {
     Result<Url> url = parse_url(input);
+    if (!url) return false;
+    return test(*url);
+}
+
+bool UrlPattern::test(std::string_view input, std::string_view base_url) const noexcept {
+    Result<Url> base = parse_url(base_url);
+    if (!base) return false;
+    Result<Url> url = parse_url(input, &*base);
     if (!url) return false;
     return test(*url);
 }

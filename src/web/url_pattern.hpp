@@ -1,8 +1,9 @@
 #pragma once
 // URL Pattern (https://urlpattern.spec.whatwg.org/).
 //
-// A pattern is built from either a constructor string ("https://*.example.com/*") or an init
-// record of components, with no base URL. Each of the eight components is tokenized, parsed as a
+// A pattern is built from either a constructor string ("https://*.example.com/*"), optionally
+// resolved against a base URL ("/books/*" with "https://example.com"), or an init record of
+// components (whose baseURL member plays the same part). Each of the eight components is tokenized, parsed as a
 // pattern string (fixed text, :named groups, * wildcards, (regexp) groups, modifiers ? * +),
 // canonicalised through the URL parser and compiled into one matcher. test() matches an input
 // URL, given as text or as a parsed Url, component by component.
@@ -41,12 +42,17 @@ class UrlPattern {
 public:
     // Compiles from an init record. Components still absent become "*".
     [[nodiscard]] static Result<UrlPattern> compile(const UrlPatternInit& init, UrlPatternOptions options = {});
-    // Parses a constructor string and compiles it.
+    // Parses a constructor string and compiles it. Without a base URL the text must name its
+    // protocol; with one, the components the text leaves out come from the base URL.
     [[nodiscard]] static Result<UrlPattern> compile(std::string_view pattern, UrlPatternOptions options = {});
+    [[nodiscard]] static Result<UrlPattern> compile(std::string_view pattern, std::string_view base_url,
+                                                    UrlPatternOptions options = {});
 
     // The URL Pattern standard's test(): true when every component matches.
     [[nodiscard]] bool test(const Url& url) const noexcept;
     [[nodiscard]] bool test(std::string_view input) const noexcept;
+    // The input is parsed against base_url; an unparsable base or input matches nothing.
+    [[nodiscard]] bool test(std::string_view input, std::string_view base_url) const noexcept;
     [[nodiscard]] bool test(const UrlPatternInit& input) const noexcept;
 
     // The normalised pattern string of each component.

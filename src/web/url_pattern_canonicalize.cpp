@@ -22,6 +22,61 @@ std::optional<Url> dummy_url(std::string_view text) {
     return std::move(url).value();
 }
 
+bool is_ascii_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Fast paths: text the URL parser would return unchanged (or only lower-cased) is returned
+// without running it. Each accepts only what provably comes out of the parser as it went in.
+
+// A scheme: an ASCII letter, then letters, digits, "+", "-" and "."; the parser lower-cases it.
+std::optional<std::string> plain_scheme(std::string_view value) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (value.empty() || !letter(value.front())) return std::nullopt;
+    std::string result(value);
+    for (char& c : result) {
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter(c) && !other) return std::nullopt;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+// A domain of lower-case ASCII letters, digits, "-" and ".": UTS #46 leaves it as it is unless
+// a label starts with "xn--" (it is then decoded and checked), and it is not an IPv4 address
+// unless its last label is a number, which starts with a digit ("12", "0x1f").
+bool is_plain_domain(std::string_view value) noexcept {
+    if (value.empty()) return false;
+    for (const char c : value) {
+        if (!is_ascii_lower_or_digit(c) && c != '-' && c != '.') return false;
+    }
+    if (value.find("xn--") != std::string_view::npos) return false;
+    std::string_view rest = value;
+    if (rest.back() == '.') rest.remove_suffix(1);
+    if (rest.empty()) return false;
+    const std::size_t dot = rest.rfind('.');
+    const std::string_view last = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
+    return !last.empty() && !(last.front() >= '0' && last.front() <= '9');
+}
+
+// An absolute path of chars outside the path percent-encode set (and not "%", "\\" or a line
+// break), with no "." or ".." segment: path parsing keeps it byte for byte.
+bool is_plain_absolute_path(std::string_view value) noexcept {
+    if (value.empty() || value.front() != '/') return false;
+    static constexpr std::string_view kPunctuation = "-._~!$&'()*+,;=:@/";
+    for (const char c : value) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letter && kPunctuation.find(c) == std::string_view::npos) return false;
+    }
+    std::size_t start = 1;
+    while (start <= value.size()) {
+        std::size_t end = value.find('/', start);
+        if (end == std::string_view::npos) end = value.size();
+        const std::string_view segment = value.substr(start, end - start);
+        if (segment == "." || segment == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool is_special_scheme(std::string_view scheme) noexcept {
@@ -35,6 +90,7 @@ bool is_special_scheme(std::string_view scheme) noexcept {
 // canonicalize a protocol
 Result<std::string> canonicalize_protocol(std::string_view value) {
     if (value.empty()) return std::string();
+    if (std::optional<std::string> scheme = plain_scheme(value)) return std::move(*scheme);
     Result<Url> parsed = parse_url(std::string(value) + "://dummy.test");
     if (!parsed) return invalid("protocol", value);
     return parsed->scheme();
@@ -59,6 +115,10 @@ Result<std::string> canonicalize_hostname_for(std::string_view value, std::strin
     if (value.empty()) return std::string();
     // NOTE: without a protocol (a pattern's own hostname) the host is parsed as a special one,
     // so "café.com" becomes "xn--caf-dma.com" and "\" ends the host, as browsers do.
+    // A file URL's host parser turns "localhost" into "", so file hosts take the long road.
+    if ((protocol.empty() || (is_special_scheme(protocol) && protocol != "file")) && is_plain_domain(value)) {
+        return std::string(value);
+    }
     const bool opaque = !protocol.empty() && !is_special_scheme(protocol);
     std::optional<Url> url = dummy_url(opaque ? std::string(protocol) + "://dummy.test"
                                               : (protocol == "file" ? "file://dummy.test/" : "https://dummy.test/"));
@@ -96,6 +156,7 @@ Result<std::string> canonicalize_port_for(std::string_view value, std::string_vi
 // canonicalize a pathname
 Result<std::string> canonicalize_pathname(std::string_view value) {
     if (value.empty()) return std::string();
+    if (is_plain_absolute_path(value)) return std::string(value);
     // A relative value is parsed behind "/-" so that its dot segments cannot climb, then cut.
     const bool leading_slash = value.front() == '/';
     std::string modified = leading_slash ? std::string() : std::string("/-");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace scribane::web {
 
@@ -33,6 +34,82 @@ void choose_match_kind(Component& component, const std::vector<Part>& parts, Ign
     component.literal = std::move(literal);
 }
 
+// Chars the tokenizer gives a token type of their own; every other byte is a char token.
+bool is_pattern_syntax(char c) noexcept {
+    return c == '*' || c == '+' || c == '?' || c == '\\' || c == '{' || c == '}' || c == ':' || c == '(';
+}
+
+// Plain text, "*", or plain text then "*". Their part list is [fixed text E] and/or [full
+// wildcard "0" with prefix P and no suffix], so what the parser and the two generators would
+// make of it is written here directly, with the same encode calls in the same order.
+// std::nullopt: another input, or an encoded suffix that is not empty; take the general road.
+std::optional<Status> compile_simple_component(Component& component, std::string_view input, EncodingCallback encode,
+                                               const PatternOptions& options) {
+    if (options.ignore_case == IgnoreCase::Yes) return std::nullopt;
+    std::string_view text = input;
+    const bool wildcard = !text.empty() && text.back() == '*';
+    if (wildcard) text.remove_suffix(1);
+    for (const char c : text) {
+        if (is_pattern_syntax(c)) return std::nullopt;
+    }
+    // A char equal to the prefix option right before the "*" is its prefix, not text.
+    std::string_view prefix_text;
+    if (wildcard && !options.prefix.empty() && text.ends_with(options.prefix)) {
+        prefix_text = text.substr(text.size() - options.prefix.size());
+        text.remove_suffix(options.prefix.size());
+    }
+    const bool has_fixed_part = !text.empty();
+    std::string fixed;
+    if (has_fixed_part) {
+        Result<std::string> encoded = encode(text);
+        if (!encoded) return Status(std::move(encoded).error());
+        fixed = std::move(encoded).value();
+    }
+    component.has_regexp_groups = false;
+    if (!wildcard) {
+        component.regexp_string = "^" + escape_regexp_string(fixed) + "$";
+        component.names.clear();
+        component.pattern_string = escape_pattern_string(fixed);
+        component.kind = MatchKind::Exact;
+        component.literal = std::move(fixed);
+        return ok_status();
+    }
+    Result<std::string> prefix = encode(prefix_text);
+    if (!prefix) return Status(std::move(prefix).error());
+    Result<std::string> suffix = encode("");
+    if (!suffix) return Status(std::move(suffix).error());
+    if (!suffix->empty()) return std::nullopt;
+    // Regexp: "(.*)" behind the escaped text, inside "(?:P...)" when there is a prefix.
+    std::string& regexp = component.regexp_string;
+    regexp = "^";
+    regexp += escape_regexp_string(fixed);
+    if (prefix->empty()) {
+        regexp += "(.*)";
+    } else {
+        regexp += "(?:";
+        regexp += escape_regexp_string(*prefix);
+        regexp += "(.*))";
+    }
+    regexp += "$";
+    component.names.assign(1, "0");
+    // Pattern string: braces where the prefix is not the option's, or where text ending with
+    // the prefix char would otherwise read as the wildcard's prefix.
+    const bool needs_grouping = (!prefix->empty() && *prefix != options.prefix) ||
+                                (prefix->empty() && !fixed.empty() && !options.prefix.empty() &&
+                                 std::string_view(fixed).ends_with(options.prefix));
+    std::string& pattern = component.pattern_string;
+    pattern = escape_pattern_string(fixed);
+    if (needs_grouping) pattern += "{";
+    pattern += escape_pattern_string(*prefix);
+    pattern += "*";
+    if (needs_grouping) pattern += "}";
+    // Matched as a prefix comparison: the text and the wildcard's prefix, then anything.
+    component.literal = std::move(fixed);
+    component.literal += *prefix;
+    component.kind = component.literal.empty() ? MatchKind::Anything : MatchKind::Prefix;
+    return ok_status();
+}
+
 }  // namespace
 
 bool Component::matches(std::string_view input) const noexcept {
@@ -46,10 +123,21 @@ bool Component::matches(std::string_view input) const noexcept {
 }
 
 Result<Component> compile_component(std::string_view input, EncodingCallback encode, const PatternOptions& options) {
+    Component component;
+    if (Status status = compile_component_into(component, input, encode, options); !status) {
+        return std::move(status).error();
+    }
+    return component;
+}
+
+Status compile_component_into(Component& component, std::string_view input, EncodingCallback encode,
+                              const PatternOptions& options) {
+    if (std::optional<Status> simple = compile_simple_component(component, input, encode, options)) {
+        return std::move(*simple);
+    }
     // 1. Let part list be the result of parsing the pattern string.
     Result<std::vector<Part>> parts = parse_pattern_string(input, options, encode);
     if (!parts) return std::move(parts).error();
-    Component component;
     // 2. Generate the regular expression and name list.
     RegexpAndNames generated = generate_regexp_and_name_list(*parts, options);
     component.regexp_string = std::move(generated.regexp);
@@ -66,7 +154,7 @@ Result<Component> compile_component(std::string_view input, EncodingCallback enc
     // 7. has regexp groups
     component.has_regexp_groups = std::any_of(parts->begin(), parts->end(),
                                               [](const Part& part) { return part.type == PartType::Regexp; });
-    return component;
+    return ok_status();
 }
 
 bool protocol_component_matches_special_scheme(const Component& protocol) noexcept {

@@ -1,7 +1,8 @@
 #pragma once
 // One compiled URL Pattern component: its pattern string, its regular expression and name list,
 // and the matcher. Components whose parts are plain text, or plain text followed by one trailing
-// "*", are matched by comparison instead of by the regexp engine (same result, no regexp run).
+// "*", are matched by comparison instead of by the regexp engine (same result, no regexp run);
+// the plainest of them (text, "*", text then "*") are also compiled without the parser.
 
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ struct Component {
 // compile a component
 [[nodiscard]] Result<Component> compile_component(std::string_view input, EncodingCallback encode,
                                                   const PatternOptions& options);
+// The same, into an existing (default) component, which is left unspecified on an error.
+[[nodiscard]] Status compile_component_into(Component& component, std::string_view input, EncodingCallback encode,
+                                            const PatternOptions& options);
 
 // protocol component matches a special scheme
 [[nodiscard]] bool protocol_component_matches_special_scheme(const Component& protocol) noexcept;

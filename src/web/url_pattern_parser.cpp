@@ -198,23 +198,58 @@ private:
 
 }  // namespace
 
-std::string escape_regexp_string(std::string_view input) {
-    std::string result;
-    result.reserve(input.size());
-    for (const char c : input) {
-        if (std::string_view(".+*?^${}()[]|/\\").find(c) != std::string_view::npos) result += '\\';
-        result += c;
+namespace {
+
+bool is_regexp_syntax(char c) noexcept {
+    switch (c) {
+        case '.': case '+': case '*': case '?': case '^': case '$': case '{': case '}': case '(': case ')':
+        case '[': case ']': case '|': case '/': case '\\': return true;
+        default: return false;
     }
+}
+
+bool is_escaped_pattern_char(char c) noexcept {
+    switch (c) {
+        case '+': case '*': case '?': case ':': case '{': case '}': case '(': case ')': case '\\': return true;
+        default: return false;
+    }
+}
+
+// Appends input with a backslash before each char the predicate picks, copying the runs between.
+template <typename NeedsEscape>
+void append_escaped(std::string& out, std::string_view input, NeedsEscape needs_escape) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (!needs_escape(input[i])) continue;
+        out.append(input.data() + run, i - run);
+        out += '\\';
+        run = i;
+    }
+    out.append(input.data() + run, input.size() - run);
+}
+
+void append_escaped_regexp(std::string& out, std::string_view input) { append_escaped(out, input, is_regexp_syntax); }
+
+void append_escaped_pattern(std::string& out, std::string_view input) {
+    append_escaped(out, input, is_escaped_pattern_char);
+}
+
+}  // namespace
+
+std::string escape_regexp_string(std::string_view input) {
+    // Most text has nothing to escape: copy it whole.
+    if (std::none_of(input.begin(), input.end(), is_regexp_syntax)) return std::string(input);
+    std::string result;
+    result.reserve(input.size() + 8);
+    append_escaped_regexp(result, input);
     return result;
 }
 
 std::string escape_pattern_string(std::string_view input) {
+    if (std::none_of(input.begin(), input.end(), is_escaped_pattern_char)) return std::string(input);
     std::string result;
-    result.reserve(input.size());
-    for (const char c : input) {
-        if (std::string_view("+*?:{}()\\").find(c) != std::string_view::npos) result += '\\';
-        result += c;
-    }
+    result.reserve(input.size() + 8);
+    append_escaped_pattern(result, input);
     return result;
 }
 
@@ -234,44 +269,72 @@ Result<std::vector<Part>> parse_pattern_string(std::string_view input, const Pat
 RegexpAndNames generate_regexp_and_name_list(const std::vector<Part>& parts, const PatternOptions& options) {
     RegexpAndNames out;
     std::string& result = out.regexp;
+    std::size_t estimate = 2;
+    for (const Part& part : parts) estimate += 2 * (part.value.size() + part.prefix.size() + part.suffix.size()) + 16;
+    result.reserve(estimate);
     result = "^";
     for (const Part& part : parts) {
         const std::string_view modifier = modifier_to_string(part.modifier);
         if (part.type == PartType::FixedText) {
             if (part.modifier == PartModifier::None) {
-                result += escape_regexp_string(part.value);
+                append_escaped_regexp(result, part.value);
             } else {
-                result += "(?:" + escape_regexp_string(part.value) + ")";
+                result += "(?:";
+                append_escaped_regexp(result, part.value);
+                result += ")";
                 result += modifier;
             }
             continue;
         }
         out.names.push_back(part.name);
-        std::string regexp_value = part.value;
-        if (part.type == PartType::SegmentWildcard) regexp_value = generate_segment_wildcard_regexp(options);
-        else if (part.type == PartType::FullWildcard) regexp_value = kFullWildcardRegexp;
+        std::string segment_wildcard;
+        std::string_view regexp_value = part.value;
+        if (part.type == PartType::SegmentWildcard) {
+            segment_wildcard = generate_segment_wildcard_regexp(options);
+            regexp_value = segment_wildcard;
+        } else if (part.type == PartType::FullWildcard) {
+            regexp_value = kFullWildcardRegexp;
+        }
         const bool single = part.modifier == PartModifier::None || part.modifier == PartModifier::Optional;
         if (part.prefix.empty() && part.suffix.empty()) {
             if (single) {
-                result += "(" + regexp_value + ")";
+                result += "(";
+                result += regexp_value;
+                result += ")";
                 result += modifier;
             } else {
-                result += "((?:" + regexp_value + ")";
+                result += "((?:";
+                result += regexp_value;
+                result += ")";
                 result += modifier;
                 result += ")";
             }
             continue;
         }
-        const std::string prefix = escape_regexp_string(part.prefix);
-        const std::string suffix = escape_regexp_string(part.suffix);
         if (single) {
-            result += "(?:" + prefix + "(" + regexp_value + ")" + suffix + ")";
+            result += "(?:";
+            append_escaped_regexp(result, part.prefix);
+            result += "(";
+            result += regexp_value;
+            result += ")";
+            append_escaped_regexp(result, part.suffix);
+            result += ")";
             result += modifier;
             continue;
         }
         // Repeats are joined by suffix + prefix.
-        result += "(?:" + prefix + "((?:" + regexp_value + ")(?:" + suffix + prefix + "(?:" + regexp_value + "))*)" +
-                  suffix + ")";
+        result += "(?:";
+        append_escaped_regexp(result, part.prefix);
+        result += "((?:";
+        result += regexp_value;
+        result += ")(?:";
+        append_escaped_regexp(result, part.suffix);
+        append_escaped_regexp(result, part.prefix);
+        result += "(?:";
+        result += regexp_value;
+        result += "))*)";
+        append_escaped_regexp(result, part.suffix);
+        result += ")";
         if (part.modifier == PartModifier::ZeroOrMore) result += "?";
     }
     result += "$";
@@ -281,6 +344,9 @@ RegexpAndNames generate_regexp_and_name_list(const std::vector<Part>& parts, con
 // generate a pattern string
 std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {
     std::string result;
+    std::size_t estimate = 0;
+    for (const Part& part : parts) estimate += 2 * (part.value.size() + part.prefix.size() + part.suffix.size()) + 8;
+    result.reserve(estimate);
     for (std::size_t index = 0; index < parts.size(); ++index) {
         const Part& part = parts[index];
         const Part* previous = index > 0 ? &parts[index - 1] : nullptr;
@@ -288,9 +354,11 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
         const std::string_view modifier = modifier_to_string(part.modifier);
         if (part.type == PartType::FixedText) {
             if (part.modifier == PartModifier::None) {
-                result += escape_pattern_string(part.value);
+                append_escaped_pattern(result, part.value);
             } else {
-                result += "{" + escape_pattern_string(part.value) + "}";
+                result += "{";
+                append_escaped_pattern(result, part.value);
+                result += "}";
                 result += modifier;
             }
             continue;
@@ -315,8 +383,11 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             needs_grouping = true;
         }
         if (needs_grouping) result += "{";
-        result += escape_pattern_string(part.prefix);
-        if (custom_name) result += ":" + part.name;
+        append_escaped_pattern(result, part.prefix);
+        if (custom_name) {
+            result += ":";
+            result += part.name;
+        }
         if (part.type == PartType::Regexp) {
             result += "(" + part.value + ")";
         } else if (part.type == PartType::SegmentWildcard && !custom_name) {
@@ -336,7 +407,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             is_valid_name_code_point(decode_code_point(part.suffix, 0).code_point, NamePosition::Rest)) {
             result += "\\";
         }
-        result += escape_pattern_string(part.suffix);
+        append_escaped_pattern(result, part.suffix);
         if (needs_grouping) result += "}";
         result += modifier;
     }

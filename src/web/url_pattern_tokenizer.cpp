@@ -68,14 +68,31 @@ bool is_id_continue(char32_t c) noexcept {
     return test.test(c);
 }
 
+// An ASCII char with no meaning to the tokenizer.
+bool is_plain_ascii_char(char c) noexcept {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    switch (c) {
+        case '*': case '+': case '?': case '\\': case '{': case '}': case ':': case '(': return false;
+        default: return true;
+    }
+}
+
 class Tokenizer {
 public:
     Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
 
     // tokenize
     Result<std::vector<Token>> run() {
+        // At most one token per byte, and the end token.
+        tokens_.reserve(input_.size() + 1);
         // While index is less than input's length:
         while (index_ < input_.size()) {
+            // Plain ASCII text is most of every pattern: one char token per byte.
+            if (const char c = input_[index_]; is_plain_ascii_char(c)) {
+                tokens_.push_back(Token{TokenType::Char, index_, input_.substr(index_, 1)});
+                ++index_;
+                continue;
+            }
             seek_and_get_next_code_point(index_);
             if (code_point_ == U'*') {
                 add_token_with_default_position_and_length(TokenType::Asterisk);

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -101,37 +100,60 @@ const std::string& component_of(const UrlPattern& pattern, std::string_view name
     return pattern.hash();
 }
 
-enum class Outcome { Pass, Fail, Unsupported };
+// TypeRefused: the arguments fit no overload (an init with a separate base URL, options before
+// the base URL), so the call cannot be written in C++; the case expects the TypeError that
+// JavaScript's overload resolution gives.
+enum class Outcome { Pass, Fail, TypeRefused };
 
 struct CaseResult {
     Outcome outcome = Outcome::Pass;
     std::string why;
 };
 
+bool expects_error(simdjson::dom::object test_case, const char* member) {
+    simdjson::dom::element value;
+    return test_case[member].get(value) == simdjson::SUCCESS &&
+           string_of(value) == std::optional<std::string>("error");
+}
+
+CaseResult type_refused(simdjson::dom::object test_case, const char* member) {
+    if (expects_error(test_case, member)) return {Outcome::TypeRefused, {}};
+    return {Outcome::Fail, "arguments fit no overload, but the case expects no error"};
+}
+
 CaseResult run_case(simdjson::dom::object test_case) {
     simdjson::dom::array pattern_args;
-    if (test_case["pattern"].get_array().get(pattern_args) != simdjson::SUCCESS) return {Outcome::Unsupported, "no pattern"};
-    // pattern: [] | [string or init] | [string or init, options]; a base URL argument is not part of the API.
+    if (test_case["pattern"].get_array().get(pattern_args) != simdjson::SUCCESS) return {Outcome::Fail, "no pattern"};
+    // pattern: [] | [input] | [input, options] | [string, base URL] | [string, base URL, options]
     std::vector<simdjson::dom::element> args(pattern_args.begin(), pattern_args.end());
     UrlPatternOptions options;
+    std::optional<std::string> base_url;
     if (args.size() >= 2) {
-        simdjson::dom::object options_object;
-        if (args.size() > 2 || args[1].get_object().get(options_object) != simdjson::SUCCESS) {
-            return {Outcome::Unsupported, "base URL argument"};
+        base_url = string_of(args[1]);
+        const std::size_t options_index = base_url ? 2 : 1;
+        if (args.size() > options_index + 1 || (base_url && !string_of(args[0]))) {
+            return type_refused(test_case, "expected_obj");
         }
-        bool ignore_case = false;
-        if (options_object["ignoreCase"].get_bool().get(ignore_case) == simdjson::SUCCESS) {
-            options.ignore_case = ignore_case;
+        if (args.size() > options_index) {
+            simdjson::dom::object options_object;
+            if (args[options_index].get_object().get(options_object) != simdjson::SUCCESS) {
+                return type_refused(test_case, "expected_obj");
+            }
+            bool ignore_case = false;
+            if (options_object["ignoreCase"].get_bool().get(ignore_case) == simdjson::SUCCESS) {
+                options.ignore_case = ignore_case;
+            }
         }
     }
     std::optional<Result<UrlPattern>> compiled;
     if (args.empty()) {
         compiled.emplace(UrlPattern::compile(UrlPatternInit{}, options));
     } else if (auto text = string_of(args[0])) {
-        compiled.emplace(UrlPattern::compile(std::string_view(*text), options));
+        compiled.emplace(base_url ? UrlPattern::compile(std::string_view(*text), *base_url, options)
+                                  : UrlPattern::compile(std::string_view(*text), options));
     } else {
         simdjson::dom::object init_object;
-        if (args[0].get_object().get(init_object) != simdjson::SUCCESS) return {Outcome::Unsupported, "pattern type"};
+        if (args[0].get_object().get(init_object) != simdjson::SUCCESS) return {Outcome::Fail, "pattern type"};
         compiled.emplace(UrlPattern::compile(init_of(init_object), options));
     }
 
@@ -166,20 +188,27 @@ CaseResult run_case(simdjson::dom::object test_case) {
 
     simdjson::dom::element expected_match;
     if (test_case["expected_match"].get(expected_match) != simdjson::SUCCESS) return {};
-    if (string_of(expected_match) == std::optional<std::string>("error")) return {Outcome::Unsupported, "exec error"};
-    const bool should_match = !expected_match.is_null();
     simdjson::dom::array inputs;
     std::vector<simdjson::dom::element> input_args;
     if (test_case["inputs"].get_array().get(inputs) == simdjson::SUCCESS) input_args.assign(inputs.begin(), inputs.end());
-    if (input_args.size() > 1) return {Outcome::Unsupported, "base URL argument to test()"};
+    // inputs: [] | [input] | [string, base URL]
+    std::optional<std::string> input_base;
+    if (input_args.size() >= 2) input_base = string_of(input_args[1]);
+    if (input_args.size() > 2 || (input_args.size() == 2 && (!input_base || !string_of(input_args[0])))) {
+        return type_refused(test_case, "expected_match");
+    }
+    if (string_of(expected_match) == std::optional<std::string>("error")) {
+        return {Outcome::Fail, "test() cannot fail on these arguments"};
+    }
+    const bool should_match = !expected_match.is_null();
     bool matched = false;
     if (input_args.empty()) {
         matched = pattern.test(UrlPatternInit{});
     } else if (auto text = string_of(input_args[0])) {
-        matched = pattern.test(std::string_view(*text));
+        matched = input_base ? pattern.test(std::string_view(*text), *input_base) : pattern.test(std::string_view(*text));
     } else {
         simdjson::dom::object input_object;
-        if (input_args[0].get_object().get(input_object) != simdjson::SUCCESS) return {Outcome::Unsupported, "input"};
+        if (input_args[0].get_object().get(input_object) != simdjson::SUCCESS) return {Outcome::Fail, "input type"};
         matched = pattern.test(init_of(input_object));
     }
     if (matched != should_match) return {Outcome::Fail, matched ? "matched, expected no match" : "no match, expected a match"};
@@ -197,8 +226,7 @@ TEST(UrlPatternConformance, WebPlatformTestsData) {
     ASSERT_EQ(parser.parse(json).get_array().get(cases), simdjson::SUCCESS);
     int passed = 0;
     int total = 0;
-    int unsupported = 0;
-    std::set<std::string> failed_keys;
+    int type_refused_cases = 0;
     for (const auto element : cases) {
         simdjson::dom::object test_case;
         if (element.get_object().get(test_case) != simdjson::SUCCESS) continue;
@@ -208,21 +236,18 @@ TEST(UrlPatternConformance, WebPlatformTestsData) {
         std::string key = simdjson::minify(pattern_json);
         if (test_case["inputs"].get(inputs_json) == simdjson::SUCCESS) key += " " + simdjson::minify(inputs_json);
         const CaseResult result = run_case(test_case);
-        if (result.outcome == Outcome::Unsupported) {
-            ++unsupported;
-            continue;
-        }
         ++total;
-        if (result.outcome == Outcome::Pass) {
-            ++passed;
-            EXPECT_FALSE(kExpectedFailures.contains(key)) << "listed as an expected failure but passes: " << key;
+        if (result.outcome == Outcome::Fail) {
+            EXPECT_TRUE(kExpectedFailures.contains(key)) << key << ": " << result.why;
             continue;
         }
-        failed_keys.insert(key);
-        EXPECT_TRUE(kExpectedFailures.contains(key)) << key << ": " << result.why;
+        ++passed;
+        if (result.outcome == Outcome::TypeRefused) ++type_refused_cases;
+        EXPECT_FALSE(kExpectedFailures.contains(key)) << "listed as an expected failure but passes: " << key;
     }
-    std::printf("URL Pattern conformance: %d/%d passed (%d cases need a base URL argument: unsupported)\n", passed,
-                total, unsupported);
+    std::printf("URL Pattern conformance: %d/%d passed (%d of them refused by the overloads' types, as "
+                "JavaScript refuses them with a TypeError)\n",
+                passed, total, type_refused_cases);
     EXPECT_GE(passed * 100, total * 95);
 }
 

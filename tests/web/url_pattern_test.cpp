@@ -221,6 +221,92 @@ TEST(UrlPattern, ErrorsAreValues) {
     EXPECT_FALSE(UrlPattern::compile(init).ok());
 }
 
+TEST(UrlPattern, BaseUrlArgument) {
+    // The constructor string's missing components come from the base; a relative path joins
+    // the base's directory.
+    const Result<UrlPattern> pattern =
+        UrlPattern::compile(std::string_view("books/:id"), std::string_view("https://example.com/shop/index"));
+    ASSERT_TRUE(pattern.ok()) << pattern.error().message;
+    EXPECT_EQ(pattern->protocol(), "https");
+    EXPECT_EQ(pattern->hostname(), "example.com");
+    EXPECT_EQ(pattern->pathname(), "/shop/books/:id");
+    EXPECT_TRUE(pattern->test("./books/7", "https://example.com/shop/"));
+    EXPECT_FALSE(pattern->test("./books/7", "https://example.com/other/"));
+    EXPECT_FALSE(pattern->test("./books/7", "not a url"));
+    EXPECT_FALSE(pattern->test("books/7", "data:text/plain,x"));  // cannot be a base
+    EXPECT_FALSE(UrlPattern::compile(std::string_view("/x"), std::string_view("")).ok());
+}
+
+// Plain text and "text*" components skip the tokenizer and generators; appending "{}" (an
+// empty group: no part) forces the general road, so both must agree on every field.
+TEST(UrlPatternComponent, SimpleComponentsMatchTheGeneralRoad) {
+    struct Encoding {
+        EncodingCallback encode;
+        PatternOptions options;
+    };
+    const Encoding encodings[] = {
+        {canonicalize_pathname, kPathnameOptions},  {canonicalize_hostname, kHostnameOptions},
+        {canonicalize_protocol, kDefaultOptions},   {canonicalize_search, kDefaultOptions},
+        {canonicalize_opaque_pathname, kDefaultOptions},
+    };
+    const char* inputs[] = {"",       "*",        "/",          "/*",      "//*",   "/foo/*", "/foo/", "foo*",
+                            "a/",     "a.b*",     "/a b*",      "/./x",    "/../*", "%2e*",  "https", "HTTPS",
+                            "café",   "/é/*",     ")",          "[1]",     "a b",   "www.vestrel.example"};
+    for (const Encoding& encoding : encodings) {
+        for (const char* input : inputs) {
+            SCOPED_TRACE(input);
+            const Result<Component> simple = compile_component(input, encoding.encode, encoding.options);
+            const Result<Component> general =
+                compile_component(std::string(input) + "{}", encoding.encode, encoding.options);
+            ASSERT_EQ(simple.ok(), general.ok());
+            if (!simple.ok()) {
+                EXPECT_EQ(simple.error().message, general.error().message);
+                continue;
+            }
+            EXPECT_EQ(simple->pattern_string, general->pattern_string);
+            EXPECT_EQ(simple->regexp_string, general->regexp_string);
+            EXPECT_EQ(simple->names, general->names);
+            EXPECT_EQ(simple->kind, general->kind);
+            EXPECT_EQ(simple->literal, general->literal);
+            EXPECT_EQ(simple->has_regexp_groups, general->has_regexp_groups);
+        }
+    }
+}
+
+// The canonicalisers return already-canonical text without the URL parser; the parser's own
+// result must be the same either way.
+TEST(UrlPatternCanonicalize, ShortcutsAgreeWithTheUrlParser) {
+    for (const char* scheme : {"https", "HtTp", "git+ssh", "a.b-c", "file", "x1"}) {
+        SCOPED_TRACE(scheme);
+        const Result<Url> url = parse_url(std::string(scheme) + "://dummy.test");
+        ASSERT_TRUE(url.ok());
+        EXPECT_EQ(canonicalize_protocol(scheme).value(), url->scheme());
+    }
+    for (const char* host : {"www.vestrel.example", "a-b.c", "example.", "a..b", "-x-.y", "0x1f.a", "a.0x1f",
+                             "1.2.3.4", "1.2.3.04", "xn--caf-dma.com", "xn--zz.com", "localhost", "a.b9"}) {
+        SCOPED_TRACE(host);
+        const Result<Url> url = parse_url(std::string("https://") + host + "/");
+        const Result<std::string> canonical = canonicalize_hostname(host);
+        ASSERT_EQ(canonical.ok(), url.ok());
+        if (url.ok()) {
+            EXPECT_EQ(*canonical, url->serialized_host().value_or(""));
+        }
+        const Result<std::string> for_https = canonicalize_hostname_for(host, "https");
+        ASSERT_EQ(for_https.ok(), url.ok());
+        if (url.ok()) {
+            EXPECT_EQ(*for_https, *canonical);
+        }
+    }
+    EXPECT_EQ(canonicalize_hostname_for("localhost", "file").value(), "");
+    for (const char* path : {"/", "/scribane.php", "/a//b/", "/a/./b", "/a/../b", "/.", "/..x", "/~u/(x)*+,;=:@!$&'",
+                             "/%2e/x", "/a b", "/é"}) {
+        SCOPED_TRACE(path);
+        const Result<Url> url = parse_url(std::string("dummy://h") + path);
+        ASSERT_TRUE(url.ok());
+        EXPECT_EQ(canonicalize_pathname(path).value(), url->pathname());
+    }
+}
+
 TEST(UrlPatternCanonicalize, Components) {
     EXPECT_EQ(canonicalize_port_for("443", "https").value(), "");
     EXPECT_EQ(canonicalize_port_for("8080x", "https").value(), "8080");
