@@ -14,39 +14,6 @@ bool CommandTableFacility::handle(std::string_view command, CommandCall& call) {
     return true;
 }
 
-namespace {
-
-CommandTableFacility::Command resolve_with(std::string json_text) {
-    return [json_text = std::move(json_text)](CommandCall& call) { call.reply.resolve_json(json_text); };
-}
-
-std::shared_ptr<Facility> empty_namespace(std::string name) {
-    return std::make_shared<CommandTableFacility>(std::move(name), std::map<std::string, CommandTableFacility::Command, std::less<>>{});
-}
-
-}  // namespace
-
-std::vector<std::shared_ptr<Facility>> make_core_facilities(const AppFacts& app) {
-    // NOTE: only what the configuration answers at once is built here; the other commands of
-    // these namespaces are not handled yet ("Command {command} not found").
-    std::map<std::string, CommandTableFacility::Command, std::less<>> app_commands{
-        {"name", resolve_with(json_string(app.name))},
-        {"version", resolve_with(json_string(app.version))},
-        {"identifier", resolve_with(json_string(app.identifier))},
-        {"uskel_version", resolve_with(json_string(uskel_version))},
-    };
-    std::vector<std::shared_ptr<Facility>> list;
-    list.push_back(empty_namespace("path"));
-    list.push_back(empty_namespace("event"));
-    list.push_back(empty_namespace("window"));
-    list.push_back(empty_namespace("webview"));
-    list.push_back(std::make_shared<CommandTableFacility>("app", std::move(app_commands)));
-    list.push_back(empty_namespace("resources"));
-    list.push_back(empty_namespace("image"));
-    list.push_back(empty_namespace("menu"));
-    return list;
-}
-
 std::optional<InvokeResponse> ChannelStore::take(std::uint32_t id) {
     const auto found = bodies_.find(id);
     if (found == bodies_.end()) return std::nullopt;

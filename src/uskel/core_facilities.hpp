@@ -1,5 +1,5 @@
 #pragma once
-// The shell's core command namespaces, as facilities, and the channel facility.
+// Facilities answering a fixed table of commands, and the channel facility.
 
 #include <cstdint>
 #include <functional>
@@ -30,17 +30,6 @@ private:
     std::string name_;
     std::map<std::string, Command, std::less<>> commands_;
 };
-
-// What the app namespace reports about the program.
-struct AppFacts {
-    std::string name;
-    std::string version;
-    std::string identifier;
-};
-
-// The core namespaces in the order the shell adds them: "path", "event", "window", "webview",
-// "app", "resources", "image", "menu". There is no tray namespace.
-[[nodiscard]] std::vector<std::shared_ptr<Facility>> make_core_facilities(const AppFacts& app);
 
 // Channel data waiting for the page to fetch it, keyed by channel message id.
 class ChannelStore {

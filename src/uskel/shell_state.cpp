@@ -52,11 +52,8 @@ Status initialise_and_register(ShellState& state, const std::shared_ptr<Facility
 
 }  // namespace
 
-Status add_core_namespaces(ShellState& state) {
-    const config::ShellSettings& settings = state.configuration.settings;
-    const AppFacts facts{settings.product_name.value_or(""), settings.product_version.value_or(""),
-                         settings.app_identifier};
-    for (const std::shared_ptr<Facility>& facility : make_core_facilities(facts)) {
+Status add_core_namespaces(ShellState& state, const std::vector<std::shared_ptr<Facility>>& core) {
+    for (const std::shared_ptr<Facility>& facility : core) {
         if (Status status = initialise_and_register(state, facility); !status) return status;
     }
     return ok_status();

@@ -34,8 +34,9 @@ struct ShellState {
                                                                     config::ShellConfiguration configuration,
                                                                     DiagnosticSink diagnostics = {});
 
-// Each core namespace is initialised, then registered, in order; the first failure ends it.
-[[nodiscard]] Status add_core_namespaces(ShellState& state);
+// Each core namespace ("path", "event", "window", "webview", "app", "resources", "image", "menu";
+// no tray) is initialised, then registered, in order; the first failure ends it.
+[[nodiscard]] Status add_core_namespaces(ShellState& state, const std::vector<std::shared_ptr<Facility>>& core);
 
 // The facility that carries channel data; listed in no table and never refused.
 void add_channel_facility(ShellState& state);

@@ -75,15 +75,17 @@ TEST(ShellState, FacilitiesComeInOrderWithTheirSettings) {
     register_facility(builder, std::make_shared<NamedFacility>("extra", 2, &log));
     config::ShellConfiguration configuration = built_configuration();
     configuration.settings.plugin_settings["extra"] = "{\"x\":1}";
+    configuration.settings.plugin_settings["path"] = "{}";
     auto state = build_shell_state(std::move(builder), std::move(configuration));
     ASSERT_TRUE(state);
-    ASSERT_TRUE(add_core_namespaces(*state.value()));
+    const std::vector<std::shared_ptr<Facility>> core{std::make_shared<NamedFacility>("path", 3, &log),
+                                                      std::make_shared<NamedFacility>("event", 4, &log)};
+    ASSERT_TRUE(add_core_namespaces(*state.value(), core));
     add_channel_facility(*state.value());
     ASSERT_TRUE(initialise_facilities(*state.value()));
     EXPECT_THAT(names(state.value()->facilities->all()),
-                ElementsAre("path", "event", "window", "webview", "app", "resources", "image", "menu",
-                            "__USKEL_CHANNEL__", "dialog", "extra"));
-    EXPECT_THAT(log, ElementsAre("dialog=<none>", "extra={\"x\":1}"));
+                ElementsAre("path", "event", "__USKEL_CHANNEL__", "dialog", "extra"));
+    EXPECT_THAT(log, ElementsAre("path={}", "event=<none>", "dialog=<none>", "extra={\"x\":1}"));
 }
 
 TEST(ShellState, FirstFailingFacilityEndsInitialisation) {
@@ -100,23 +102,18 @@ TEST(ShellState, FirstFailingFacilityEndsInitialisation) {
     EXPECT_THAT(log, ElementsAre("dialog=<none>"));
 }
 
-TEST(ShellState, AppNamespaceAnswersFromTheConfiguration) {
+TEST(ShellState, FailingCoreNamespaceEndsStartUp) {
+    std::vector<std::string> log;
     auto state = build_shell_state(create_shell_builder(), built_configuration());
     ASSERT_TRUE(state);
-    ASSERT_TRUE(add_core_namespaces(*state.value()));
-    const std::shared_ptr<Facility> app = state.value()->facilities->find("app");
-    ASSERT_TRUE(app);
-    auto answer = [&](std::string_view command) -> std::optional<std::string> {
-        std::optional<std::string> reply;
-        CommandCall call{{}, ReplyHandle(std::make_shared<ReplySlot>([&](InvokeResponse r) { reply = r.data; }), "", 0, 0), {}};
-        if (!app->handle(command, call)) return std::nullopt;
-        return reply;
-    };
-    EXPECT_EQ(answer("name"), "\"Scribane\"");
-    EXPECT_EQ(answer("version"), "\"2.2.0\"");
-    EXPECT_EQ(answer("uskel_version"), "\"" + std::string(uskel_version) + "\"");
-    EXPECT_EQ(answer("identifier"), "\"" + state.value()->configuration.settings.app_identifier + "\"");
-    EXPECT_EQ(answer("app_hide"), std::nullopt);
+    const std::vector<std::shared_ptr<Facility>> core{
+        std::make_shared<NamedFacility>("path", 1, &log, make_error("bad settings")),
+        std::make_shared<NamedFacility>("event", 2, &log)};
+    const Status status = add_core_namespaces(*state.value(), core);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message, "failed to initialize plugin `path`: bad settings");
+    EXPECT_THAT(log, ElementsAre("path=<none>"));
+    EXPECT_TRUE(state.value()->facilities->all().empty());
 }
 
 TEST(ChannelFacility, FetchTakesStoredDataOnceByHeaderId) {

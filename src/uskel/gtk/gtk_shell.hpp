@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "uskel/gtk/core_namespaces.hpp"
 #include "uskel/gtk/gobject_ptr.hpp"
 #include "uskel/page_scripts.hpp"
 #include "uskel/shell_state.hpp"
@@ -29,6 +30,7 @@ struct GtkShell {
     GObjectPtr<WebKitWebContext> context;
     std::map<WebKitWebView*, std::shared_ptr<ShellWebview>> webviews;
     std::vector<Transport> transports;
+    CoreNamespaces core;
     int open_windows = 0;
     // Replies of posted calls that the bridge dropped unanswered. Releasing one would settle
     // the page's promise with undefined, so each is kept (up to a bound) to stay unanswered.
@@ -44,6 +46,14 @@ struct GtkShell {
         const auto found = webviews.find(view);
         return found == webviews.end() ? nullptr : found->second;
     }
+
+    // The webview with that label, or null.
+    [[nodiscard]] WebKitWebView* webview_labelled(std::string_view label) const {
+        for (const auto& [view, webview] : webviews) {
+            if (webview->label() == label) return view;
+        }
+        return nullptr;
+    }
 };
 
 // The custom schemes of the shell: the bridge's requests and the shell's own pages.
@@ -51,6 +61,9 @@ void register_shell_schemes(GtkShell& shell);
 
 // Connects a webview's content manager to the bridge's message transport.
 void connect_message_transport(GtkShell& shell, WebKitUserContentManager* manager, WebKitWebView* view);
+
+// Emits the shell's own events of the window ("uskel://resize", ...) from its signals.
+void connect_window_events(GtkShell& shell, const std::string& label, GtkWindow* window, WebKitWebView* webview);
 
 // Creates every window of the configuration whose create flag is set.
 [[nodiscard]] Status create_configured_windows(GtkShell& shell);

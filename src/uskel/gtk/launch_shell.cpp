@@ -45,6 +45,21 @@ void trust_test_certificate(WebKitWebContext* context) {
 }
 #endif
 
+// Facility scripts run in the current document of the labelled webview.
+class WebviewPageSink final : public PageSink {
+public:
+    explicit WebviewPageSink(const gtk::GtkShell* shell) : shell_(shell) {}
+    void evaluate(std::string_view webview_label, std::string script) override {
+        WebKitWebView* view = shell_->webview_labelled(webview_label);
+        if (!view) return;
+        webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+
+private:
+    const gtk::GtkShell* shell_;
+};
+
 [[noreturn]] void fail_setup(const std::string& error) {
     std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
     std::fflush(nullptr);
@@ -79,13 +94,17 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
     }
 
     // 4. This thread is the main thread from here on; work asked of it runs inline.
+    // The shell lives as long as the process.
+    auto* shell = new gtk::GtkShell();
+    shell->core = gtk::make_core_namespaces(state.value()->configuration.settings, std::make_shared<WebviewPageSink>(shell));
+
     // 5. The core namespaces, 6. the channel facility, 7. the builder's facilities.
-    if (Status status = add_core_namespaces(*state.value()); !status) return ShellError{status.error().message};
+    if (Status status = add_core_namespaces(*state.value(), shell->core.list); !status) {
+        return ShellError{status.error().message};
+    }
     add_channel_facility(*state.value());
     if (Status status = initialise_facilities(*state.value()); !status) return ShellError{status.error().message};
 
-    // The shell lives as long as the process.
-    auto* shell = new gtk::GtkShell();
     shell->state = std::move(state).value();
     shell->transports = bridge_transports();
     shell->context = gtk::GObjectPtr<WebKitWebContext>(webkit_web_context_new());

@@ -98,9 +98,29 @@ void add_start_scripts(GtkShell& shell, WebKitUserContentManager* manager, const
     }
 }
 
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    // A new document replaced the old one: listeners of the old one have no one to call.
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto& shell = *static_cast<GtkShell*>(data);
+    if (const std::shared_ptr<ShellWebview> webview = shell.webview_for(view)) shell.core.forget_webview(webview->label());
+}
+
+void bind_main_window(GtkShell& shell, const std::string& label, GtkWindow* window, WebKitWebView* view) {
+    if (!shell.core.main_window || shell.core.main_window->bound()) return;
+    const Devtools devtools =
+        webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)) ? Devtools::Allowed : Devtools::Refused;
+    std::weak_ptr<MenuFacility> menu = shell.core.menu;
+    shell.core.main_window->bind(label, window, view, devtools, [menu](const std::shared_ptr<MenuEntry>& entry) {
+        if (const std::shared_ptr<MenuFacility> facility = menu.lock()) facility->activate(*entry);
+    });
+}
+
 void on_window_destroyed(GtkWidget*, gpointer data) {
     auto* binding = static_cast<WindowBinding*>(data);
     GtkShell& shell = *binding->shell;
+    if (const std::shared_ptr<ShellWebview> webview = shell.webview_for(binding->view)) {
+        shell.core.forget_webview(webview->label());
+    }
     shell.webviews.erase(binding->view);
     delete binding;
     // The shell's default: the run ends with its last window.
@@ -138,6 +158,9 @@ Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
     shell.webviews[view] = std::make_shared<ShellWebview>(settings.label, settings.label, shell.state->facilities);
     ++shell.open_windows;
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), (new WindowBinding{&shell, view}));
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+    bind_main_window(shell, settings.label, window, view);
+    connect_window_events(shell, settings.label, window, view);
 
     webkit_web_view_load_uri(view, page_address(settings.url).c_str());
     if (settings.visible) {
