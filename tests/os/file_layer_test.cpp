@@ -296,6 +296,9 @@ TEST(ReadWholeFile, ReadsPastTheSizeHint) {
 }
 
 TEST(ReadWholeFile, ASizeBeyondMemoryIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process on an 8 TiB request instead of failing it";
+#endif
     TempFolder temp;
     const std::string path = temp / "huge.md";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
