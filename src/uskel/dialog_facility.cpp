@@ -1,5 +1,7 @@
 #include "uskel/dialog_facility.hpp"
 
+#include "uskel/json_kind.hpp"
+
 #include <simdjson.h>
 
 #include <utility>
@@ -17,22 +19,8 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-[[nodiscard]] JsonKind kind_of(dom::element_type type) noexcept {
-    switch (type) {
-    case dom::element_type::ARRAY: return JsonKind::Array;
-    case dom::element_type::OBJECT: return JsonKind::Object;
-    case dom::element_type::INT64:
-    case dom::element_type::UINT64:
-    case dom::element_type::DOUBLE: return JsonKind::Number;
-    case dom::element_type::STRING: return JsonKind::String;
-    case dom::element_type::BOOL: return JsonKind::Boolean;
-    case dom::element_type::NULL_VALUE: break;
-    }
-    return JsonKind::Null;
-}
-
 [[nodiscard]] std::string found_of(dom::element value) {
-    return describe_found(kind_of(value.type()), simdjson::minify(value));
+    return describe_found(json_kind(value.type()), simdjson::minify(value));
 }
 
 // The payload's top-level object, read again for the nested options (small payloads only).

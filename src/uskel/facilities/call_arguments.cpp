@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "uskel/invoke_arguments.hpp"
+#include "uskel/json_kind.hpp"
 
 namespace scribane::uskel {
 
@@ -10,27 +11,13 @@ namespace {
 
 namespace dom = simdjson::dom;
 
-[[nodiscard]] JsonKind kind_of(JsonElement value) noexcept {
-    switch (value.type()) {
-    case dom::element_type::ARRAY: return JsonKind::Array;
-    case dom::element_type::OBJECT: return JsonKind::Object;
-    case dom::element_type::INT64:
-    case dom::element_type::UINT64:
-    case dom::element_type::DOUBLE: return JsonKind::Number;
-    case dom::element_type::STRING: return JsonKind::String;
-    case dom::element_type::BOOL: return JsonKind::Boolean;
-    case dom::element_type::NULL_VALUE: break;
-    }
-    return JsonKind::Null;
-}
-
 [[nodiscard]] Error from(const ArgumentError& error) { return make_error(error.text()); }
 
 }  // namespace
 
 Error wrong_type(std::string_view command, std::string_view key, JsonElement found, std::string_view expected) {
     const std::string token = simdjson::to_string(found);
-    return from(ArgumentError::wrong_type(command, key, describe_found(kind_of(found), token), expected));
+    return from(ArgumentError::wrong_type(command, key, describe_found(json_kind(found.type()), token), expected));
 }
 
 Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail) {
@@ -50,7 +37,7 @@ Result<bool> element_boolean(std::string_view command, std::string_view key, Jso
 }
 
 Result<double> element_number(std::string_view command, std::string_view key, JsonElement value) {
-    if (kind_of(value) != JsonKind::Number) return wrong_type(command, key, value, "a number");
+    if (json_kind(value.type()) != JsonKind::Number) return wrong_type(command, key, value, "a number");
     double number = 0;
     if (value.get_double().get(number) != simdjson::SUCCESS) return wrong_type(command, key, value, "a number");
     return number;
