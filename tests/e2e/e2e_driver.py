@@ -11,6 +11,7 @@ that served them; this driver then checks the results, the window and the progra
   e2e_driver.py measure --binary B --cert-dir D    (prints round-trip times of each transport)
 """
 import argparse
+import fcntl
 import http.server
 import json
 import os
@@ -24,6 +25,7 @@ import threading
 import time
 
 REPORTS = queue.Queue()
+HELD_LOCKS = {}
 TIMEOUT = 60  # seconds for any one wait
 
 SETTLE_JS = """
@@ -142,7 +144,18 @@ def make_handler(pages):
     return Handler
 
 
+def hold_port(port):
+    """Waits for other test processes using `port` to finish: CTest's resource locks only order
+    the tests of one run. The lock goes with this process."""
+    if port in HELD_LOCKS:
+        return
+    lock = open(os.path.join(tempfile.gettempdir(), "scribane-e2e-port-%d.lock" % port), "a")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    HELD_LOCKS[port] = lock
+
+
 def serve(port, pages, context=None):
+    hold_port(port)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), make_handler(pages))
     if context is not None:
         server.socket = context.wrap_socket(server.socket, server_side=True)
@@ -151,6 +164,7 @@ def serve(port, pages, context=None):
 
 
 def make_certificate(cert_dir):
+    hold_port(443)  # the certificate file is shared by every test of the build
     os.makedirs(cert_dir, exist_ok=True)
     cert = os.path.join(cert_dir, "cert.pem")
     key = os.path.join(cert_dir, "key.pem")

@@ -1,22 +1,14 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
-#include "os/files.hpp"
+#include "os/folder_creation.hpp"
 #include "os/win32/system_path.hpp"
 #include "os/win32/unique_handle.hpp"
 
-namespace scribane::os {
+namespace scribane::os::detail {
 
 namespace {
-
-enum class Creation { Created, NotFound, AlreadyExists, Failed };
-
-struct CreationOutcome {
-    Creation kind;
-    FileError error = FileError::system(0);
-};
 
 [[nodiscard]] Creation creation_class(DWORD code) noexcept {
     switch (code) {
@@ -34,8 +26,9 @@ struct CreationOutcome {
     }
 }
 
-// One CreateDirectoryW, its failure sorted into the three classes the climb cares about.
-[[nodiscard]] CreationOutcome create_folder(std::string_view folder) {
+}  // namespace
+
+CreationOutcome create_folder(std::string_view folder) {
     auto system_path = win32::to_system_path(folder);
     if (!system_path) {
         return {Creation::Failed, system_path.error()};
@@ -48,7 +41,7 @@ struct CreationOutcome {
 }
 
 // A folder once links and junctions are followed; the link itself is no folder.
-[[nodiscard]] bool is_folder(std::string_view folder) {
+bool is_folder(std::string_view folder) {
     auto system_path = win32::to_system_path(folder);
     if (!system_path) {
         return false;
@@ -73,51 +66,4 @@ struct CreationOutcome {
     return (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !link;
 }
 
-[[nodiscard]] bool has_no_parent(std::string_view folder) noexcept {
-    return folder.empty() || !path_parent(folder).has_value();
-}
-
-}  // namespace
-
-FileStatus create_folder_tree(std::string_view folder) {
-    // 1. A root, a prefix alone or the empty path: nothing to make.
-    if (has_no_parent(folder)) {
-        return file_ok();
-    }
-
-    // 2. Climb until a folder is made or found.
-    std::vector<std::string_view> missing;
-    std::string_view d = folder;
-    while (!has_no_parent(d)) {
-        const CreationOutcome outcome = create_folder(d);
-        if (outcome.kind == Creation::Created) {
-            break;
-        }
-        if (outcome.kind == Creation::NotFound) {
-            missing.push_back(d);
-            d = *path_parent(d);
-            continue;
-        }
-        if (outcome.kind == Creation::AlreadyExists && is_folder(d)) {
-            break;
-        }
-        return outcome.error;
-    }
-
-    // 3. Descend from the topmost missing folder; one made meanwhile by another process counts.
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        const CreationOutcome outcome = create_folder(*it);
-        if (outcome.kind == Creation::Created) {
-            continue;
-        }
-        if (outcome.kind == Creation::AlreadyExists && is_folder(*it)) {
-            continue;
-        }
-        return outcome.error;
-    }
-
-    // 4.
-    return file_ok();
-}
-
-}  // namespace scribane::os
+}  // namespace scribane::os::detail
