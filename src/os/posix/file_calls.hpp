@@ -1,12 +1,13 @@
 #pragma once
-// The system calls through which the POSIX file layer writes document bytes. Production code
-// never changes them; fault-injection tests swap them (a full disk, an I/O error mid-write)
-// with ScopedFileCalls.
+// The system calls through which the POSIX file layer writes document bytes; fault-injection
+// tests swap them with ScopedFileCalls.
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
+
+#include "os/scoped_calls.hpp"
 
 namespace scribane::os::posix {
 
@@ -15,22 +16,11 @@ struct FileCalls {
     std::function<int(int fd)> fsync;
 };
 
-// The calls in force (the real ::write and ::fsync unless a test replaced them).
-[[nodiscard]] const FileCalls& file_calls() noexcept;
-
-// Replaces the calls for its lifetime; for tests only, on one thread.
-class ScopedFileCalls {
-public:
-    explicit ScopedFileCalls(FileCalls calls);
-    ~ScopedFileCalls();
-    ScopedFileCalls(const ScopedFileCalls&) = delete;
-    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
-
-private:
-    FileCalls previous_;
-};
-
-// The real calls, for a replacement that fails only some of the time.
+// The real ::write and ::fsync, also for a replacement that fails only some of the time.
 [[nodiscard]] FileCalls real_file_calls();
+
+using ScopedFileCalls = ScopedCalls<FileCalls, real_file_calls>;
+
+[[nodiscard]] inline const FileCalls& file_calls() noexcept { return ScopedFileCalls::current(); }
 
 }  // namespace scribane::os::posix

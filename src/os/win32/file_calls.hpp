@@ -1,11 +1,12 @@
 #pragma once
-// The system calls through which the Windows file layer writes document bytes. Production code
-// never changes them; fault-injection tests swap them (a full disk, an I/O error mid-write)
-// with ScopedFileCalls.
+// The system calls through which the Windows file layer writes document bytes; fault-injection
+// tests swap them with ScopedFileCalls.
 
 #include <windows.h>
 
 #include <functional>
+
+#include "os/scoped_calls.hpp"
 
 namespace scribane::os::win32 {
 
@@ -14,21 +15,11 @@ struct FileCalls {
     std::function<BOOL(HANDLE file)> flush;
 };
 
-// The calls in force (the real WriteFile and FlushFileBuffers unless a test replaced them).
-[[nodiscard]] const FileCalls& file_calls() noexcept;
-
-// Replaces the calls for its lifetime; for tests only, on one thread.
-class ScopedFileCalls {
-public:
-    explicit ScopedFileCalls(FileCalls calls);
-    ~ScopedFileCalls();
-    ScopedFileCalls(const ScopedFileCalls&) = delete;
-    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
-
-private:
-    FileCalls previous_;
-};
-
+// The real WriteFile and FlushFileBuffers, also for a replacement that fails only some of the time.
 [[nodiscard]] FileCalls real_file_calls();
+
+using ScopedFileCalls = ScopedCalls<FileCalls, real_file_calls>;
+
+[[nodiscard]] inline const FileCalls& file_calls() noexcept { return ScopedFileCalls::current(); }
 
 }  // namespace scribane::os::win32
