@@ -15,8 +15,9 @@ bool host_is(const web::Url& url, std::string_view host) noexcept {
 
 PageOrigin classify_page_origin(const web::Url& page, const OwnPages& own) {
     const std::string_view own_scheme = page.scheme() == "https" ? "https" : "http";
+    const bool http_is_own = own.http_addresses == OwnHttpAddresses::Intercepted;
     // 1. Same scheme and host as the own-pages address for that scheme.
-    if (page.scheme() == own_scheme && host_is(page, own.host)) return LocalPage{};
+    if (http_is_own && page.scheme() == own_scheme && host_is(page, own.host)) return LocalPage{};
     // 2. Same scheme, host and port as the base address of the shell's own pages. Without one
     //    the base is the own-pages address, which condition 1 has already admitted.
     if (own.base_address) {
@@ -27,7 +28,7 @@ PageOrigin classify_page_origin(const web::Url& page, const OwnPages& own) {
         }
     }
     // 3. The own-pages scheme on "<custom scheme>.localhost".
-    if (page.scheme() == own_scheme && page.serialized_host()) {
+    if (http_is_own && page.scheme() == own_scheme && page.serialized_host()) {
         const std::string_view host = *page.serialized_host();
         if (host.size() > localhost_suffix.size() && host.ends_with(localhost_suffix)) {
             const std::string_view name = host.substr(0, host.size() - localhost_suffix.size());

@@ -32,10 +32,15 @@ using PageOrigin = std::variant<LocalPage, RemotePage>;
 //   3. it has the own-pages scheme and its host is "<scheme>.localhost" for a registered
 //      custom scheme.
 // Every other page is Remote.
+// Where an engine cannot intercept http(s)://<host>.localhost, a page at such an address is
+// whatever server answers there (a local development server, say), not the shell's.
+enum class OwnHttpAddresses { Intercepted, NotIntercepted };
+
 struct OwnPages {
     std::string host;                      // e.g. "uskel.localhost" (ends in ".localhost")
     std::optional<web::Url> base_address;  // build settings' own-pages address, if any
     std::vector<std::string> custom_schemes;
+    OwnHttpAddresses http_addresses = OwnHttpAddresses::Intercepted;
 };
 
 [[nodiscard]] PageOrigin classify_page_origin(const web::Url& page, const OwnPages& own);

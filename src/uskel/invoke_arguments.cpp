@@ -280,6 +280,13 @@ struct InvokeArguments::Reader {
     od::document document;
     bool readable = false;
 
+    // A document found malformed part-way is not readable JSON: it has no members, now or on any
+    // later look-up (the parser gives up on it, and rewinding it then would touch no buffer).
+    Found unreadable() {
+        readable = false;
+        return {};
+    }
+
     // Scans every top-level member, keeping the last one named `key`.
     Found find(std::string_view key, bool keep_raw = false) {
         Found found;
@@ -289,16 +296,16 @@ struct InvokeArguments::Reader {
         document.rewind();
         od::object object;
         if (document.get_object().get(object) != simdjson::SUCCESS) {
-            return found;
+            return unreadable();
         }
         for (auto field_result : object) {
             od::field field;
             if (std::move(field_result).get(field) != simdjson::SUCCESS) {
-                return {};
+                return unreadable();
             }
             std::string_view name;
             if (field.unescaped_key().get(name) != simdjson::SUCCESS) {
-                return {};
+                return unreadable();
             }
             if (name != key) {
                 continue;
@@ -306,19 +313,19 @@ struct InvokeArguments::Reader {
             od::value value = field.value();
             od::json_type type;
             if (value.type().get(type) != simdjson::SUCCESS) {
-                return {};
+                return unreadable();
             }
             found.kind = kind_of(type);
             if (type == od::json_type::string) {
                 std::string_view text;
                 if (!keep_raw && value.get_string().get(text) != simdjson::SUCCESS) {
-                    return {};
+                    return unreadable();
                 }
                 found.state = Found::State::Text;
                 if (keep_raw) {
                     od::raw_json_string raw;
                     if (value.get_raw_json_string().get(raw) != simdjson::SUCCESS) {
-                        return {};
+                        return unreadable();
                     }
                     found.raw_string = raw.raw();
                     continue;

@@ -10,6 +10,7 @@ namespace scribane::uskel {
 config::OwnPages own_pages(const config::ShellSettings& settings) {
     config::OwnPages pages;
     pages.host = std::string(own_pages_host);
+    pages.http_addresses = config::OwnHttpAddresses::NotIntercepted;
     if (settings.build.base_pages_address) {
         pages.base_address = settings.build.base_pages_address;
     } else {

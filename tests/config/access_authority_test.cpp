@@ -170,6 +170,15 @@ TEST(ClassifyPageOrigin, OwnPagesAreLocalAndEverythingElseRemote) {
     EXPECT_EQ(std::get<RemotePage>(remote_origin).address.href(), "https://www.vestrel.example/a");
 }
 
+TEST(ClassifyPageOrigin, HttpAddressesTheEngineDoesNotInterceptAreRemote) {
+    const OwnPages own{"uskel.localhost", url("uskel://uskel.localhost/"), {"asset"}, OwnHttpAddresses::NotIntercepted};
+    for (const std::string_view address : {"http://uskel.localhost/", "https://uskel.localhost:3000/", "http://asset.localhost/f"}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(std::holds_alternative<RemotePage>(classify_page_origin(url(address), own)));
+    }
+    EXPECT_TRUE(std::holds_alternative<LocalPage>(classify_page_origin(url("uskel://uskel.localhost/index.html"), own)));
+}
+
 TEST(ClassifyPageOrigin, BaseAddressAdmitsItsSchemeHostAndPort) {
     const OwnPages own{"uskel.localhost", url("http://127.0.0.1:1430/"), {}};
     EXPECT_TRUE(std::holds_alternative<LocalPage>(classify_page_origin(url("http://127.0.0.1:1430/app"), own)));

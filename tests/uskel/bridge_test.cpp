@@ -251,6 +251,9 @@ TEST(BridgeWithBuiltInAuthority, AdmitsOnlyTheMainWindowOnTheEditorSiteOrOwnPage
         {"https://evil.example", "main", "pick_save_path", refused},
         {"https://" + host, "Main", "pick_save_path", refused},
         {"uskel://uskel.localhost/index.html", "other", "pick_save_path", refused},
+        // Not the shell's pages here: a server of the machine could answer at these addresses.
+        {"http://uskel.localhost/index.html", "main", "pick_save_path", refused},
+        {"https://uskel.localhost:3000/", "main", "pick_save_path", refused},
         {"https://" + host, "main", "plugin:dialog|confirm", "\"Command plugin:dialog|confirm not allowed by ACL\""},
         {"https://" + host, "main", "plugin:tray|new", "\"plugin tray not found\""},
         {"https://evil.example", "other", std::string(channel_fetch_command), "\"plugin __USKEL_CHANNEL__ not found\""},

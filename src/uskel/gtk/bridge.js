@@ -19,6 +19,8 @@
   var PromiseCtor = Promise;
   var MapCtor = Map;
   var defineProperty = Object.defineProperty;
+  var createObject = Object.create;
+  var apply = Reflect.apply;
   var messageHandler = null;
   var postMessage = null;
   if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[HANDLER_NAME]) {
@@ -83,17 +85,19 @@
   // the call could not be carried.
   function viaScheme(call) {
     if (!nativeFetch) return PromiseCtor.reject(new Error("fetch is not available"));
-    var headers = {};
-    call.headers.forEach(function (pair) { headers[pair[0]] = pair[1]; });
+    // Objects without a prototype, filled without page-replaceable methods: a setter or getter
+    // that the page puts on Object.prototype or Array.prototype never sees the key.
+    var headers = createObject(null);
+    for (var i = 0; i < call.headers.length; i++) headers[call.headers[i][0]] = call.headers[i][1];
     headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
     headers["Uskel-Invoke-Key"] = KEY;
-    headers["Uskel-Callback"] = String(call.callback);
-    headers["Uskel-Error"] = String(call.error);
-    return nativeFetch("ipc://localhost/" + encode(call.cmd), {
-      method: "POST",
-      body: call.bytes ? call.bytes : call.json,
-      headers: headers
-    }).then(function (response) {
+    headers["Uskel-Callback"] = "" + call.callback;
+    headers["Uskel-Error"] = "" + call.error;
+    var init = createObject(null);
+    init.method = "POST";
+    init.body = call.bytes ? call.bytes : call.json;
+    init.headers = headers;
+    return nativeFetch("ipc://localhost/" + encode(call.cmd), init).then(function (response) {
       var type = response.headers.get("Content-Type") || "";
       var read = type.indexOf("application/json") === 0
         ? response.text().then(function (text) { return parse(text); })
@@ -104,14 +108,15 @@
 
   function viaMessage(call) {
     if (!postMessage || call.bytes) return PromiseCtor.reject(new Error("message transport not usable"));
-    return postMessage.call(messageHandler, {
+    // Reflect.apply as taken at start: a page's Function.prototype.call never sees the message.
+    return apply(postMessage, messageHandler, [{
       cmd: call.cmd,
       callback: call.callback,
       error: call.error,
       payload: call.json,
       headers: call.headers,
       key: KEY
-    }).then(function (reply) {
+    }]).then(function (reply) {
       var value = reply.raw ? new Uint8Array(reply.raw).buffer : parse(reply.json);
       return { ok: reply.ok, value: value };
     });

@@ -24,6 +24,8 @@ extern const std::string_view bridge_script_template;
 inline constexpr const char* ipc_scheme = "ipc";
 // The name of the script message handler that takes posted calls.
 inline constexpr const char* message_handler_name = "uskelIpc";
+// Both transports refuse a payload declared as JSON that is not a JSON text in UTF-8.
+inline constexpr std::string_view unreadable_json_body = "the body is not a JSON text in UTF-8";
 
 struct GtkShell {
     std::unique_ptr<ShellState> state;
@@ -64,6 +66,9 @@ void connect_message_transport(GtkShell& shell, WebKitUserContentManager* manage
 
 // Emits the shell's own events of the window ("uskel://resize", ...) from its signals.
 void connect_window_events(GtkShell& shell, const std::string& label, GtkWindow* window, WebKitWebView* webview);
+
+// Takes drops of local files on the webview and tells its page ("uskel://drag-enter", ...).
+void connect_drop_events(GtkShell& shell, const std::string& label, WebKitWebView* webview);
 
 // Creates every window of the configuration whose create flag is set.
 [[nodiscard]] Status create_configured_windows(GtkShell& shell);

@@ -2,12 +2,12 @@
 // argument payload as the body; the reply is the response body.
 #include <libsoup/soup.h>
 
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "uskel/bridge.hpp"
+#include "uskel/call_fields.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/json_text.hpp"
 
@@ -62,13 +62,8 @@ void answer_preflight(WebKitURISchemeRequest* request, const std::string& origin
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-std::optional<std::uint32_t> parse_id(const char* text) {
-    if (!text) return std::nullopt;
-    const std::size_t length = std::strlen(text);
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text, text + length, value);
-    if (error != std::errc{} || end != text + length) return std::nullopt;
-    return value;
+std::optional<std::string_view> header_text(const char* value) {
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
 std::optional<std::string> read_body(GInputStream* stream) {
@@ -116,45 +111,46 @@ void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
-    char* command = path && path[0] == '/' ? g_uri_unescape_string(path + 1, nullptr) : nullptr;
+    std::optional<std::string> command = command_from_request_path(path ? path : "");
     if (!command) {
         refuse(request, origin, 400, "Bad Request", "malformed command in the request address");
         return;
     }
-    std::string command_text(command);
-    g_free(command);
 
     const char* key = soup_message_headers_get_one(request_headers, "Uskel-Invoke-Key");
-    const std::optional<std::uint32_t> callback = parse_id(soup_message_headers_get_one(request_headers, "Uskel-Callback"));
-    const std::optional<std::uint32_t> error = parse_id(soup_message_headers_get_one(request_headers, "Uskel-Error"));
-    if (!key || !callback || !error) {
-        refuse(request, origin, 400, "Bad Request", "missing or malformed Uskel-Invoke-Key, Uskel-Callback or Uskel-Error header");
+    const std::optional<std::uint32_t> callback = parse_call_id(header_text(soup_message_headers_get_one(request_headers, "Uskel-Callback")));
+    const std::optional<std::uint32_t> error = parse_call_id(header_text(soup_message_headers_get_one(request_headers, "Uskel-Error")));
+    if (!callback || !error) {
+        refuse(request, origin, 400, "Bad Request", "missing or malformed Uskel-Callback or Uskel-Error header");
         return;
     }
-    const char* content_type = soup_message_headers_get_content_type(request_headers, nullptr);
-    InvokePayload payload;
-    if (content_type && std::strcmp(content_type, "application/json") == 0) {
-        payload.kind = InvokePayload::Kind::Json;
-    } else if (content_type && std::strcmp(content_type, "application/octet-stream") == 0) {
-        payload.kind = InvokePayload::Kind::Raw;
-    } else {
+    const std::optional<InvokePayload::Kind> kind =
+        payload_kind_for(header_text(soup_message_headers_get_content_type(request_headers, nullptr)));
+    if (!kind) {
         refuse(request, origin, 400, "Bad Request", "the body must be application/json or application/octet-stream");
         return;
     }
+    InvokePayload payload;
+    payload.kind = *kind;
     GObjectPtr<GInputStream> body_stream(webkit_uri_scheme_request_get_http_body(request));
     std::optional<std::string> body = read_body(body_stream.get());
     if (!body) {
         refuse(request, origin, 400, "Bad Request", "the request body could not be read");
         return;
     }
+    if (payload.kind == InvokePayload::Kind::Json && !is_json_text(*body)) {
+        refuse(request, origin, 400, "Bad Request", unreadable_json_body);
+        return;
+    }
     payload.data = std::move(*body);
 
     IncomingCall call;
     call.webview = std::move(webview);
-    call.command = std::move(command_text);
+    call.command = std::move(*command);
     call.payload = std::move(payload);
     soup_message_headers_foreach(request_headers, collect_header, &call.headers);
-    call.key = key;
+    // A request without a key is dropped like one with a wrong key.
+    call.key = key ? key : "";
     call.callback = *callback;
     call.error = *error;
     call.page_address = origin;

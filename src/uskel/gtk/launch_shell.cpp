@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/runtime_environment.hpp"
@@ -38,8 +41,19 @@ void trust_test_certificate(WebKitWebContext* context) {
         g_clear_error(&error);
         return;
     }
+    // SCRIBANE_TEST_TRUST_HOSTS: further host names (comma-separated) that the attack tests map
+    // to the loopback address and serve with the same certificate.
+    std::vector<std::string> hosts{"localhost"};
+    if (const char* more = std::getenv("SCRIBANE_TEST_TRUST_HOSTS")) {
+        std::string_view rest(more);
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            if (const std::string_view host = rest.substr(0, comma); !host.empty()) hosts.emplace_back(host);
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        }
+    }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    webkit_web_context_allow_tls_certificate_for_host(context, certificate, "localhost");
+    for (const std::string& host : hosts) webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_object_unref(certificate);
 }

@@ -3,13 +3,14 @@
 // with {ok, json} or {ok, raw}.
 #include <jsc/jsc.h>
 
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "uskel/bridge.hpp"
+#include "uskel/call_fields.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
+#include "uskel/json_text.hpp"
 
 namespace scribane::uskel::gtk {
 
@@ -39,9 +40,7 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 std::optional<std::uint32_t> id_property(JSCValue* object, const char* name) {
     GObjectPtr<JSCValue> value = property(object, name);
     if (!value || !jsc_value_is_number(value.get())) return std::nullopt;
-    const double number = jsc_value_to_double(value.get());
-    if (!(number >= 0 && number <= 4294967295.0) || std::floor(number) != number) return std::nullopt;
-    return static_cast<std::uint32_t>(number);
+    return call_id_from_number(jsc_value_to_double(value.get()));
 }
 
 std::optional<Headers> header_property(JSCValue* object) {
@@ -118,8 +117,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     const std::optional<std::uint32_t> callback = id_property(message, "callback");
     const std::optional<std::uint32_t> error = id_property(message, "error");
     std::optional<Headers> headers = header_property(message);
-    if (!command || !key || !payload || !callback || !error || !headers) {
+    if (!command || !payload || !callback || !error || !headers) {
         webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
+        return TRUE;
+    }
+    // Answered, so that the page's call settles: the payload is not the JSON it must be.
+    if (!is_json_text(*payload)) {
+        send_reply(reply, jsc_value_get_context(message),
+                   InvokeResponse{InvokeResponse::Kind::Reject, InvokeResponse::Body::Json, json_string(unreadable_json_body)});
         return TRUE;
     }
     std::shared_ptr<ShellWebview> webview = shell.webview_for(binding.view);
@@ -134,7 +139,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     call.command = std::move(*command);
     call.payload = InvokePayload{InvokePayload::Kind::Json, std::move(*payload)};
     call.headers = std::move(*headers);
-    call.key = std::move(*key);
+    // A message without a key (or with one that is not text) is dropped like one with a wrong key.
+    call.key = key.value_or(std::string());
     call.callback = *callback;
     call.error = *error;
     call.page_address = address;

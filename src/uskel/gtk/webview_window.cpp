@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/global_api_scripts.hpp"
+#include "uskel/facilities/json_writer.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
 
 namespace scribane::uskel::gtk {
@@ -127,6 +128,12 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
     if (--shell.open_windows == 0) gtk_main_quit();
 }
 
+void emit_created(GtkShell& shell, std::string_view event, const std::string& label) {
+    if (!shell.core.events) return;
+    const std::string payload = JsonWriter().begin_object().key("label").string(label).end_object().take();
+    (void)shell.core.events->emit(event, EventTarget::any(), payload);
+}
+
 Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, settings.title.c_str());
@@ -161,6 +168,7 @@ Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &shell);
     bind_main_window(shell, settings.label, window, view);
     connect_window_events(shell, settings.label, window, view);
+    if (settings.dragDropEnabled) connect_drop_events(shell, settings.label, view);
 
     webkit_web_view_load_uri(view, page_address(settings.url).c_str());
     if (settings.visible) {
@@ -168,6 +176,8 @@ Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
     } else {
         gtk_widget_show(GTK_WIDGET(view));
     }
+    emit_created(shell, "uskel://window-created", settings.label);
+    emit_created(shell, "uskel://webview-created", settings.label);
     return ok_status();
 }
 

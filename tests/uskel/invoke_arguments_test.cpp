@@ -1,0 +1,43 @@
+#include "uskel/invoke_arguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace scribane::uskel {
+namespace {
+
+// A payload found malformed part-way through a look-up has no members, on that look-up and on
+// every later one (a second look-up once dereferenced the parser that had given up on it).
+TEST(InvokeArguments, MalformedPayloadHasNoMembersOnEveryLookUp) {
+    const std::vector<std::string> payloads{
+        R"({"filename"744073709:18446744073709551615})",  // found by fuzzing
+        R"({"path":"a.md","content"})",
+        R"({"path":"a.md",})",
+        R"({"title":"x","kind":[1,})",
+        R"({"path":"a.md"} trailing)",
+    };
+    const std::string missing_path = ArgumentError::missing_key("write_text_file", "path").text();
+    for (const std::string& text : payloads) {
+        InvokePayload payload{InvokePayload::Kind::Json, text};
+        InvokeArguments arguments(payload);
+        const auto first = arguments.optional_text("write_text_file", "title");
+        const auto second = arguments.text("write_text_file", "path");
+        const auto third = arguments.optional_text("write_text_file", "kind");
+        const auto last = arguments.take_text_in_place("write_text_file", "content");
+        ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(first)) << text;
+        EXPECT_FALSE(std::get<0>(first).has_value()) << text;
+        if (text.ends_with("trailing")) continue;  // the object itself reads whole before the trailing bytes
+        ASSERT_TRUE(std::holds_alternative<ArgumentError>(second)) << text;
+        EXPECT_EQ(std::get<ArgumentError>(second).text(), missing_path) << text;
+        ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(third)) << text;
+        EXPECT_FALSE(std::get<0>(third).has_value()) << text;
+        EXPECT_TRUE(std::holds_alternative<ArgumentError>(last)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace scribane::uskel
