@@ -17,6 +17,7 @@
 #include "commands/json_string_form.hpp"
 #include "independent_json.hpp"
 #include "uskel/invoke_arguments.hpp"
+#include "uskel/json_text.hpp"
 
 namespace {
 
@@ -27,36 +28,9 @@ using scribane::uskel::InvokeArguments;
 using scribane::uskel::InvokePayload;
 using scribane::uskel::JsonKind;
 
-// The JSON string form written the plain way, one byte at a time.
-std::string plain_string_form(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0x0F];
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 // Both writers of the string form, the in-place one with a few different spare capacities.
 void check_string_form(std::string_view text, std::size_t spare) {
-    const std::string expected = plain_string_form(text);
+    const std::string expected = scribane::uskel::json_string(text);  // the plain byte-by-byte writer
     check(scribane::commands::json_string_form(text) == expected, "json_string_form differs from the plain writer");
     for (const std::size_t room : {std::size_t{0}, spare, text.size() / 8 + 64, text.size() * 6 + 2}) {
         std::string buffer;

@@ -23,7 +23,7 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from e2e_driver import SETTLE_JS, Program, expect, make_certificate, serve, wait_reports
+from e2e_driver import SETTLE_JS, Program, expect, make_certificate, run_checks, serve, wait_reports
 
 EDITOR = "https://localhost"
 OTHER_PORT = "https://localhost:8443"
@@ -502,12 +502,7 @@ def main():
             if failures:
                 print("program stderr:\n" + stderr)
     print("\nrows: %d passed, %d failed" % (passes, failures))
-    try:
-        expect(failures == 0, "%d rows of the attack matrix failed" % failures)
-    except AssertionError as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_checks(expect, failures == 0, "%d rows of the attack matrix failed" % failures)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@ import tempfile
 import time
 import urllib.parse
 
-from e2e_driver import REPORTS, SETTLE_JS, Program, expect, find_window, make_certificate, serve, wait_reports
+from e2e_driver import REPORTS, SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve, wait_reports
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>drop</title></head><body><script>
 %(settle)s
@@ -218,12 +218,7 @@ def main():
     parser.add_argument("--cert-dir", required=True)
     parser.add_argument("--gi-python", required=True, help="a Python with PyGObject for the drag source")
     args = parser.parse_args()
-    try:
-        run(args)
-    except AssertionError as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_checks(run, args)
 
 
 if __name__ == "__main__":

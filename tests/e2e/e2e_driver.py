@@ -323,6 +323,16 @@ def run_measure(args):
         server.shutdown()
 
 
+def run_checks(check, *arguments):
+    """Runs a driver's checks; a failed one is printed and gives the exit status 1."""
+    try:
+        check(*arguments)
+    except AssertionError as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        return 1
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["bridge", "window", "measure"])
@@ -331,12 +341,7 @@ def main():
     parser.add_argument("--transport", choices=["message", "scheme"])
     parser.add_argument("--screenshot")
     args = parser.parse_args()
-    try:
-        {"bridge": run_bridge, "window": run_window, "measure": run_measure}[args.mode](args)
-    except AssertionError as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_checks({"bridge": run_bridge, "window": run_window, "measure": run_measure}[args.mode], args)
 
 
 if __name__ == "__main__":

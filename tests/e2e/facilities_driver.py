@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from e2e_driver import SETTLE_JS, Program, expect, find_window, make_certificate, serve, wait_reports
+from e2e_driver import SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve, wait_reports
 
 # A 3x2 PNG.
 PNG_3X2 = base64.b64decode(
@@ -95,12 +95,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--cert-dir", required=True)
     args = parser.parse_args()
-    try:
-        run(args)
-    except AssertionError as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_checks(run, args)
 
 
 if __name__ == "__main__":

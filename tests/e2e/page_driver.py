@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from e2e_driver import Program, expect, make_certificate, serve, wait_reports
+from e2e_driver import Program, expect, make_certificate, run_checks, serve, wait_reports
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 MAIN_TITLE = "Scribane — Vestrel"
@@ -139,12 +139,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--cert-dir", required=True)
     args = parser.parse_args()
-    try:
-        {"page_api": run_page_api, "save_dialog": run_save_dialog}[args.mode](args)
-    except AssertionError as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_checks({"page_api": run_page_api, "save_dialog": run_save_dialog}[args.mode], args)
 
 
 if __name__ == "__main__":
