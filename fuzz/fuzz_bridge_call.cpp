@@ -324,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     call.error = *error;
     call.page_address = std::string(fields.origin);
     const bool right_key = call.key == key_text;
+    const bool fetch = *command == uskel::channel_fetch_command;
 
     // What the authority says, asked the same way the bridge asks it.
     const scribane::Result<scribane::web::Url> page = scribane::web::parse_url(call.page_address);
@@ -331,7 +332,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (page) {
         const scribane::config::PageOrigin origin =
             scribane::config::classify_page_origin(page.value(), uskel::own_pages(common.configuration.settings));
-        const bool fetch = *command == uskel::channel_fetch_command;
         decision = common.decider(uskel::CallSubject{*command, fields.window, fields.window, origin,
                                                      fetch ? scribane::config::CallKind::ChannelDataFetch
                                                            : scribane::config::CallKind::Ordinary});
@@ -369,7 +369,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(rejected && reply.data == not_allowed, "a refused call's text");
         return 0;
     }
-    const bool fetch = *command == uskel::channel_fetch_command;
     check(fetch || (fields.window == "main" && admitted_page(page.value())),
           "the capability set admitted a call from outside the main window on the editor site or own pages");
     if (const auto target = uskel::split_facility_command(*command)) {

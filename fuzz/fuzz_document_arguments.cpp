@@ -104,10 +104,11 @@ void check_required(const scribane::uskel::Decoded<Text>& got, const DomArgument
 
 void check_optional(const scribane::uskel::Decoded<std::optional<std::string>>& got, const DomArgument& dom,
                     const Reading& reading, std::string_view command, std::string_view key) {
-    if (reading.raw || !reading.dom_readable) {
-        if (reading.raw) check(std::holds_alternative<ArgumentError>(got), "bytes payload refused");
+    if (reading.raw) {
+        check(std::holds_alternative<ArgumentError>(got), "bytes payload refused");
         return;
     }
+    if (!reading.dom_readable) return;
     const bool none = dom.state == DomArgument::State::NoObject || dom.state == DomArgument::State::Absent ||
                       (dom.state == DomArgument::State::Other && dom.kind == JsonKind::Null);
     if (none) {
@@ -155,11 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode != "pick_save_path" && mode != "optional") command = std::string(mode);
     if (mode == "write_text_file" || mode == "read_text_file") key = "path";
 
-    const simdjson::padded_string padded(payload.data);
-    simdjson::dom::parser parser;
-    const Reading reading{payload.kind == InvokePayload::Kind::Raw,
-                          payload.kind == InvokePayload::Kind::Json && parser.parse(padded).error() == simdjson::SUCCESS};
     const DomArgument first = scribane::fuzzing::dom_argument(payload.data, key);
+    const Reading reading{payload.kind == InvokePayload::Kind::Raw, payload.kind == InvokePayload::Kind::Json && first.parsed};
 
     InvokeArguments arguments(payload);
     if (mode == "optional") {

@@ -28,6 +28,7 @@ inline void check(bool holds, const char* what) {
 // What the DOM reading finds for one key of the payload's top-level object.
 struct DomArgument {
     enum class State { NoObject, Absent, Text, Other } state = State::NoObject;
+    bool parsed = false;  // the payload is a JSON text
     std::string text;   // a string's value
     std::string found;  // {found} of any other value
     uskel::JsonKind kind = uskel::JsonKind::Null;
@@ -40,6 +41,7 @@ inline DomArgument dom_argument(std::string_view payload, std::string_view key) 
     const simdjson::padded_string padded(payload);
     simdjson::dom::element root;
     if (parser.parse(padded).get(root) != simdjson::SUCCESS) return result;
+    result.parsed = true;
     simdjson::dom::object object;
     if (root.get_object().get(object) != simdjson::SUCCESS) return result;
     result.state = DomArgument::State::Absent;

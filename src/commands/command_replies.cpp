@@ -21,19 +21,7 @@ Outcome<std::string> decode_text_argument(uskel::InvokeArguments& arguments, std
     return std::move(std::get<std::string>(decoded));
 }
 
-void send_reply(uskel::ReplyHandle& reply, uskel::InvokeResponse response) { reply.send(std::move(response)); }
-
-void send_rejection(uskel::ReplyHandle& reply, RejectionValue rejection) {
-    send_reply(reply, {uskel::InvokeResponse::Kind::Reject, uskel::InvokeResponse::Body::Json, std::move(rejection.json)});
-}
-
-namespace {
-
-void resolve(uskel::ReplyHandle& reply, std::string json) {
-    send_reply(reply, {uskel::InvokeResponse::Kind::Resolve, uskel::InvokeResponse::Body::Json, std::move(json)});
-}
-
-}  // namespace
+void send_rejection(uskel::ReplyHandle& reply, RejectionValue rejection) { reply.reject_json(std::move(rejection.json)); }
 
 void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::string>> outcome) {
     if (auto* rejection = std::get_if<RejectionValue>(&outcome)) {
@@ -41,15 +29,7 @@ void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::s
         return;
     }
     const auto& text = std::get<0>(outcome);
-    resolve(reply, text ? json_string_form(*text) : std::string("null"));
-}
-
-void reply_text(uskel::ReplyHandle& reply, Outcome<std::string> outcome) {
-    if (auto* rejection = std::get_if<RejectionValue>(&outcome)) {
-        send_rejection(reply, std::move(*rejection));
-        return;
-    }
-    resolve(reply, json_string_form(std::get<0>(outcome)));
+    reply.resolve_json(text ? json_string_form(*text) : std::string("null"));
 }
 
 void reply_nothing(uskel::ReplyHandle& reply, std::optional<RejectionValue> rejection) {
@@ -57,7 +37,7 @@ void reply_nothing(uskel::ReplyHandle& reply, std::optional<RejectionValue> reje
         send_rejection(reply, std::move(*rejection));
         return;
     }
-    resolve(reply, "null");
+    reply.resolve_json("null");
 }
 
 }  // namespace scribane::commands

@@ -28,10 +28,8 @@ using Outcome = std::variant<T, RejectionValue>;
 [[nodiscard]] Outcome<std::string> decode_text_argument(uskel::InvokeArguments& arguments, std::string_view command,
                                                         std::string_view key);
 
-void send_reply(uskel::ReplyHandle& reply, uskel::InvokeResponse response);
 void send_rejection(uskel::ReplyHandle& reply, RejectionValue rejection);
 void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::string>> outcome);
-void reply_text(uskel::ReplyHandle& reply, Outcome<std::string> outcome);
 void reply_nothing(uskel::ReplyHandle& reply, std::optional<RejectionValue> rejection);
 
 }  // namespace scribane::commands

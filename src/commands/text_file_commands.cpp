@@ -58,11 +58,11 @@ void read_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     auto read = os::read_whole_file_into(std::get<std::string>(path), json, escape_room);
     // 3.-5.
     if (!read) {
-        reply_text(reply, error_text_value(read.error()));
+        send_rejection(reply, error_text_value(read.error()));
         return;
     }
     finish_json_string_in_place(json);
-    send_reply(reply, {uskel::InvokeResponse::Kind::Resolve, uskel::InvokeResponse::Body::Json, std::move(json)});
+    reply.resolve_json(std::move(json));
 }
 
 }  // namespace scribane::commands

@@ -1,6 +1,10 @@
+#include <string>
+
 #include "os/files.hpp"
 
 namespace scribane::os {
+
+std::string system_error_text(int code) { return system_error_message(code) + " (os error " + std::to_string(code) + ")"; }
 
 std::string system_error_text(const FileError& error) {
     switch (error.kind()) {

@@ -44,7 +44,8 @@ private:
     std::string_view fixed_;
 };
 
-// The system's message for an error code, then " (os error {code})".
+// The system's message for an error code (back-end), then " (os error {code})".
+[[nodiscard]] std::string system_error_message(int code);
 [[nodiscard]] std::string system_error_text(int code);
 [[nodiscard]] std::string system_error_text(const FileError& error);
 

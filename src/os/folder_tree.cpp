@@ -8,52 +8,38 @@ namespace scribane::os {
 
 namespace {
 
-[[nodiscard]] bool has_no_parent(std::string_view folder) noexcept {
-    return folder.empty() || !path_parent(folder).has_value();
+// A root, a prefix alone or the empty path: nothing to make there.
+[[nodiscard]] bool has_no_parent(std::string_view folder) noexcept { return !path_parent(folder).has_value(); }
+
+// The folder is there now: made by this call, or already present (also when made meanwhile by
+// another process).
+[[nodiscard]] bool is_there(const detail::CreationOutcome& outcome, std::string_view folder) {
+    return outcome.kind == detail::Creation::Created ||
+           (outcome.kind == detail::Creation::AlreadyExists && detail::is_folder(folder));
 }
 
 }  // namespace
 
 FileStatus create_folder_tree(std::string_view folder) {
-    using detail::Creation;
-
-    // 1. A root, a prefix alone or the empty path: nothing to make.
-    if (has_no_parent(folder)) {
-        return file_ok();
-    }
-
-    // 2. Climb until a folder is made or found.
+    // 1. Climb until a folder is made or found.
     std::vector<std::string_view> missing;
-    std::string_view d = folder;
-    while (!has_no_parent(d)) {
+    for (std::string_view d = folder; !has_no_parent(d); d = *path_parent(d)) {
         const detail::CreationOutcome outcome = detail::create_folder(d);
-        if (outcome.kind == Creation::Created) {
+        if (is_there(outcome, d)) {
             break;
         }
-        if (outcome.kind == Creation::NotFound) {
-            missing.push_back(d);
-            d = *path_parent(d);
-            continue;
+        if (outcome.kind != detail::Creation::NotFound) {
+            return outcome.error;
         }
-        if (outcome.kind == Creation::AlreadyExists && detail::is_folder(d)) {
-            break;
-        }
-        return outcome.error;
+        missing.push_back(d);
     }
 
-    // 3. Descend from the topmost missing folder; one made meanwhile by another process counts.
+    // 2. Descend from the topmost missing folder.
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        const detail::CreationOutcome outcome = detail::create_folder(*it);
-        if (outcome.kind == Creation::Created) {
-            continue;
+        if (const detail::CreationOutcome outcome = detail::create_folder(*it); !is_there(outcome, *it)) {
+            return outcome.error;
         }
-        if (outcome.kind == Creation::AlreadyExists && detail::is_folder(*it)) {
-            continue;
-        }
-        return outcome.error;
     }
-
-    // 4.
     return file_ok();
 }
 

@@ -95,9 +95,9 @@ void Bridge::route(IncomingCall call, ReplyHandle reply, std::vector<config::Com
             own_copy.reject_json(json_string(facility_not_found_text(target->facility)));
             return;
         }
-        const std::string name(target->command);
-        if (!facility->handle(name, command_call)) {
-            own_copy.reject_json(json_string(not_found_text(name)));
+        // `target` views call.command, which lives until the end of this call.
+        if (!facility->handle(target->command, command_call)) {
+            own_copy.reject_json(json_string(not_found_text(target->command)));
         }
         return;
     }

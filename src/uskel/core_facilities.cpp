@@ -1,8 +1,9 @@
 #include "uskel/core_facilities.hpp"
 
-#include <charconv>
+#include <algorithm>
 
 #include "uskel/bridge.hpp"
+#include "uskel/call_fields.hpp"
 #include "uskel/json_text.hpp"
 
 namespace scribane::uskel {
@@ -24,20 +25,15 @@ std::optional<InvokeResponse> ChannelStore::take(std::uint32_t id) {
 
 namespace {
 
+[[nodiscard]] bool is_channel_id_header(std::string_view name) noexcept {
+    static constexpr std::string_view wanted = "uskel-channel-id";
+    return std::ranges::equal(name, wanted, [](char c, char w) { return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == w; });
+}
+
+// The first "Uskel-Channel-Id" header decides; none when it is absent or malformed.
 std::optional<std::uint32_t> channel_id(const Headers& headers) {
     for (const auto& [name, value] : headers) {
-        if (name.size() != 16) continue;
-        bool same = true;
-        static constexpr std::string_view wanted = "uskel-channel-id";
-        for (std::size_t i = 0; i < wanted.size() && same; ++i) {
-            const char c = name[i];
-            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == wanted[i];
-        }
-        if (!same) continue;
-        std::uint32_t id = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), id);
-        if (error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
-        return id;
+        if (is_channel_id_header(name)) return parse_call_id(value);
     }
     return std::nullopt;
 }

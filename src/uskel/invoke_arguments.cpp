@@ -149,6 +149,8 @@ ArgumentError ArgumentError::wrong_type(std::string_view command, std::string_vi
     return {std::string(command), std::string(key), std::move(detail)};
 }
 
+namespace {
+
 // What one look-up found for a key.
 struct Found {
     enum class State { Absent, Text, Other } state = State::Absent;
@@ -274,6 +276,8 @@ struct Found {
         }
     }
 }
+
+}  // namespace
 
 struct InvokeArguments::Reader {
     od::parser parser;

@@ -3,6 +3,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "uskel/authority_gate.hpp"
 
 namespace scribane::uskel {
@@ -27,9 +29,10 @@ Result<std::unique_ptr<ShellState>> build_shell_state(ShellBuilder builder, conf
     Result<BridgeKey> key = BridgeKey::draw();
     if (!key) return std::move(key).error();
 
-    auto state = std::make_unique<ShellState>(ShellState{std::move(configuration), builder.take_facilities(),
-                                                          std::make_shared<FacilityList>(),
-                                                          std::make_shared<ChannelStore>(), nullptr});
+    // The bridge comes second: its decider refers to the authority inside the state.
+    auto state = std::make_unique<ShellState>(ShellState{.configuration = std::move(configuration),
+                                                         .builder_facilities = builder.take_facilities(),
+                                                         .bridge = nullptr});
     state->bridge = std::make_unique<Bridge>(std::move(key).value(), own_pages(state->configuration.settings),
                                              make_authority_decider(state->configuration.access_authority),
                                              state->facilities, builder.take_command_handler(), std::move(diagnostics));
@@ -51,13 +54,17 @@ Status initialise_and_register(ShellState& state, const std::shared_ptr<Facility
     return ok_status();
 }
 
-}  // namespace
-
-Status add_core_namespaces(ShellState& state, const std::vector<std::shared_ptr<Facility>>& core) {
-    for (const std::shared_ptr<Facility>& facility : core) {
+Status initialise_and_register_all(ShellState& state, const std::vector<std::shared_ptr<Facility>>& facilities) {
+    for (const std::shared_ptr<Facility>& facility : facilities) {
         if (Status status = initialise_and_register(state, facility); !status) return status;
     }
     return ok_status();
+}
+
+}  // namespace
+
+Status add_core_namespaces(ShellState& state, const std::vector<std::shared_ptr<Facility>>& core) {
+    return initialise_and_register_all(state, core);
 }
 
 void add_channel_facility(ShellState& state) {
@@ -65,12 +72,8 @@ void add_channel_facility(ShellState& state) {
 }
 
 Status initialise_facilities(ShellState& state) {
-    std::vector<std::shared_ptr<Facility>> pending = std::move(state.builder_facilities);
-    state.builder_facilities.clear();
-    for (const std::shared_ptr<Facility>& facility : pending) {
-        if (Status status = initialise_and_register(state, facility); !status) return status;
-    }
-    return ok_status();
+    const std::vector<std::shared_ptr<Facility>> pending = std::exchange(state.builder_facilities, {});
+    return initialise_and_register_all(state, pending);
 }
 
 bool on_first_thread() noexcept {

@@ -229,13 +229,6 @@ private:
 
     Status compute_protocol_matches_special_scheme() {
         const std::string protocol_string = make_component_string();
-        // A plain scheme name compiles to fixed text that matches itself only.
-        if (protocol_string.find_first_of("*+?\\{}:(") == std::string::npos) {
-            Result<std::string> canonical = canonicalize_protocol(protocol_string);
-            if (!canonical) return std::move(canonical).error();
-            protocol_matches_special_scheme_ = is_special_scheme(*canonical);
-            return ok_status();
-        }
         Result<Component> protocol = compile_component(protocol_string, canonicalize_protocol, kDefaultOptions);
         if (!protocol) return std::move(protocol).error();
         if (protocol_component_matches_special_scheme(*protocol)) protocol_matches_special_scheme_ = true;

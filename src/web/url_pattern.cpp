@@ -193,25 +193,21 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOpt
         }
     }
     auto compiled = std::make_unique<Compiled>();
-    const auto compile_into = [](Component& target, const std::string& input, EncodingCallback encode,
-                                 const PatternOptions& component_options) -> Status {
-        return compile_component_into(target, input, encode, component_options);
-    };
     // 4. Compile the components.
-    if (auto s = compile_into(compiled->protocol, *processed.protocol, canonicalize_protocol, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->protocol, *processed.protocol, canonicalize_protocol, kDefaultOptions); !s)
         return std::move(s).error();
-    if (auto s = compile_into(compiled->username, *processed.username, canonicalize_username, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->username, *processed.username, canonicalize_username, kDefaultOptions); !s)
         return std::move(s).error();
-    if (auto s = compile_into(compiled->password, *processed.password, canonicalize_password, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->password, *processed.password, canonicalize_password, kDefaultOptions); !s)
         return std::move(s).error();
     const std::string& hostname = *processed.hostname;
     const bool ipv6 = hostname.size() >= 2 &&
                       (hostname[0] == '[' || ((hostname[0] == '{' || hostname[0] == '\\') && hostname[1] == '['));
-    if (auto s = compile_into(compiled->hostname, hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname,
+    if (auto s = compile_component_into(compiled->hostname, hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname,
                               kHostnameOptions);
         !s)
         return std::move(s).error();
-    if (auto s = compile_into(compiled->port, *processed.port, canonicalize_port, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->port, *processed.port, canonicalize_port, kDefaultOptions); !s)
         return std::move(s).error();
     const IgnoreCase ignore_case = options.ignore_case ? IgnoreCase::Yes : IgnoreCase::No;
     PatternOptions compile_options = kDefaultOptions;
@@ -220,17 +216,17 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOpt
     if (protocol_component_matches_special_scheme(compiled->protocol)) {
         PatternOptions path_options = kPathnameOptions;
         path_options.ignore_case = ignore_case;
-        if (auto s = compile_into(compiled->pathname, *processed.pathname, canonicalize_pathname, path_options); !s)
+        if (auto s = compile_component_into(compiled->pathname, *processed.pathname, canonicalize_pathname, path_options); !s)
             return std::move(s).error();
     } else {
-        if (auto s = compile_into(compiled->pathname, *processed.pathname, canonicalize_opaque_pathname,
+        if (auto s = compile_component_into(compiled->pathname, *processed.pathname, canonicalize_opaque_pathname,
                                   compile_options);
             !s)
             return std::move(s).error();
     }
-    if (auto s = compile_into(compiled->search, *processed.search, canonicalize_search, compile_options); !s)
+    if (auto s = compile_component_into(compiled->search, *processed.search, canonicalize_search, compile_options); !s)
         return std::move(s).error();
-    if (auto s = compile_into(compiled->hash, *processed.hash, canonicalize_hash, compile_options); !s)
+    if (auto s = compile_component_into(compiled->hash, *processed.hash, canonicalize_hash, compile_options); !s)
         return std::move(s).error();
     return UrlPattern(std::move(compiled));
 }

@@ -18,7 +18,8 @@ import tempfile
 import time
 import urllib.parse
 
-from e2e_driver import REPORTS, SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve, wait_reports
+from e2e_driver import (REPORTS, SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve,
+                        wait_reports, xdotool)
 
 PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>drop</title></head><body><script>
 %(settle)s
@@ -54,11 +55,6 @@ PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>drop</title></
 
 SOURCE_X, SOURCE_Y = 1460, 40  # right of the centred 1280-wide window on a 1600-wide screen
 LINK_SOURCE_Y = 300
-
-
-
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, check=True).stdout
 
 
 def geometry(window):

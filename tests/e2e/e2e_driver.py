@@ -202,13 +202,23 @@ def find_window(name, timeout=TIMEOUT):
     raise AssertionError("no window named %r appeared" % name)
 
 
+def xdotool(*arguments):
+    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise AssertionError("xdotool %s failed: %s" % (" ".join(arguments), done.stderr.strip()))
+    return done.stdout.strip()
+
+
 class Program:
-    def __init__(self, binary, transport=None):
+    """One program run in its own session; `started` is when it was launched."""
+
+    def __init__(self, binary, transport=None, arguments=()):
         env = dict(os.environ, WEBKIT_DISABLE_COMPOSITING_MODE="1")
         if transport:
             env["SCRIBANE_TEST_TRANSPORTS"] = transport
         self.stderr = tempfile.TemporaryFile(mode="w+")
-        self.process = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([binary, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         start_new_session=True)
 
     def stop(self):

@@ -7,11 +7,10 @@ window's real size; an image made from PNG bytes reports its size.
 import argparse
 import base64
 import json
-import subprocess
 import sys
 import time
 
-from e2e_driver import SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve, wait_reports
+from e2e_driver import SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve, wait_reports, xdotool
 
 # A 3x2 PNG.
 PNG_3X2 = base64.b64decode(
@@ -40,10 +39,6 @@ PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>facilities</ti
 })();
 </script></body></html>
 """
-
-
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, check=True).stdout
 
 
 def run(args):

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from e2e_driver import Program, expect, make_certificate, run_checks, serve, wait_reports
+from e2e_driver import Program, expect, make_certificate, run_checks, serve, wait_reports, xdotool
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 MAIN_TITLE = "Scribane — Vestrel"
@@ -32,13 +32,6 @@ window.__SCRIBANE_TEST_REPORT__ = function (json) {
 def read_page(name):
     with open(os.path.join(PAGES, name), encoding="utf-8") as f:
         return f.read()
-
-
-def xdotool(*args, check=True):
-    done = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=60)
-    if check and done.returncode != 0:
-        raise AssertionError("xdotool %s failed: %s" % (" ".join(args), done.stderr.strip()))
-    return done.stdout.strip()
 
 
 def main_window():

@@ -3,8 +3,9 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
+
+#include "os/files.hpp"
 
 namespace scribane::os {
 
@@ -23,21 +24,14 @@ std::string_view error_kind(int code) noexcept {
     }
 }
 
-std::string message_of(int code) {
-    char buffer[256];
-    // GNU strerror_r returns the text, which may or may not be in the buffer.
-    const char* text = strerror_r(code, buffer, sizeof buffer);
-    return text;
-}
-
 ThreadError create_error(int code) {
     return {ThreadError::Stage::Create, code,
             "Os { code: " + std::to_string(code) + ", kind: " + std::string(error_kind(code)) + ", message: \"" +
-                message_of(code) + "\" }"};
+                system_error_message(code) + "\" }"};
 }
 
 ThreadError join_error(int code) {
-    return {ThreadError::Stage::Join, code, message_of(code) + " (os error " + std::to_string(code) + ")"};
+    return {ThreadError::Stage::Join, code, system_error_text(code)};
 }
 
 struct Start {

@@ -8,7 +8,7 @@
 
 namespace scribane::os {
 
-std::string system_error_text(int code) {
+std::string system_error_message(int code) {
     // The system's message in the system's choice of language, without its line end.
     wchar_t buffer[2048];
     std::string message;
@@ -25,7 +25,7 @@ std::string system_error_text(int code) {
     } else {
         message = "OS Error " + std::to_string(code) + " (FormatMessageW() returned invalid UTF-16)";
     }
-    return message + " (os error " + std::to_string(code) + ")";
+    return message;
 }
 
 }  // namespace scribane::os

@@ -46,21 +46,11 @@ std::string_view error_kind(DWORD code) noexcept {
     }
 }
 
-// The system's message alone, as system_error_text gives it before its suffix.
-std::string message_of(DWORD code) {
-    std::string text = system_error_text(static_cast<int>(code));
-    const std::string suffix = " (os error " + std::to_string(static_cast<int>(code)) + ")";
-    if (text.ends_with(suffix)) {
-        text.erase(text.size() - suffix.size());
-    }
-    return text;
-}
-
 ThreadError create_error(DWORD code) {
     const int signed_code = static_cast<int>(code);
     return {ThreadError::Stage::Create, signed_code,
             "Os { code: " + std::to_string(signed_code) + ", kind: " + std::string(error_kind(code)) +
-                ", message: \"" + message_of(code) + "\" }"};
+                ", message: \"" + system_error_message(signed_code) + "\" }"};
 }
 
 ThreadError join_error(DWORD code) {

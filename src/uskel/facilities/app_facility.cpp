@@ -7,21 +7,6 @@
 
 namespace scribane::uskel {
 
-namespace {
-
-[[nodiscard]] std::string caller(const CommandCall& call) {
-    return call.message.webview ? call.message.webview->label() : std::string();
-}
-
-[[nodiscard]] Result<std::string> listener_event(const CallArguments& arguments) {
-    auto event = arguments.text("event");
-    if (!event) return event;
-    if (auto checked = check_event_name(*event); !checked) return invalid_argument(arguments.command(), "event", checked.error().message);
-    return event;
-}
-
-}  // namespace
-
 const AppFacility::Table& AppFacility::command_table() {
     static const Table table = {
         {"version", &AppFacility::version},
@@ -51,11 +36,11 @@ CommandResult AppFacility::supports_multiple_windows(CommandCall&) {
 
 CommandResult AppFacility::register_listener(CommandCall& call) {
     CallArguments arguments("register_listener", call.message.payload);
-    auto event = listener_event(arguments);
+    auto event = event_argument(arguments);
     if (!event) return std::move(event).error();
     auto handler = arguments.text("handler");
     if (!handler) return std::move(handler).error();
-    auto channel = PageChannel::parse(*handler, caller(call));
+    auto channel = PageChannel::parse(*handler, caller_webview_label(call));
     if (!channel) return invalid_argument("register_listener", "handler", channel.error().message);
     listeners_.push_back({std::move(event).value(), std::make_shared<PageChannel>(std::move(channel).value())});
     return Reply::null();
@@ -63,11 +48,11 @@ CommandResult AppFacility::register_listener(CommandCall& call) {
 
 CommandResult AppFacility::remove_listener(CommandCall& call) {
     CallArguments arguments("remove_listener", call.message.payload);
-    auto event = listener_event(arguments);
+    auto event = event_argument(arguments);
     if (!event) return std::move(event).error();
     auto channel_id = arguments.u32("channelId");
     if (!channel_id) return std::move(channel_id).error();
-    const std::string webview = caller(call);
+    const std::string webview = caller_webview_label(call);
     std::erase_if(listeners_, [&](const Listener& listener) {
         return listener.event == *event && listener.channel->id() == *channel_id && listener.channel->webview_label() == webview;
     });

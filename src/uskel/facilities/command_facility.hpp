@@ -30,6 +30,14 @@ struct Reply {
 
 using CommandResult = Result<Reply>;
 
+// The labels of the webview that made the call, and of its window; empty without one.
+[[nodiscard]] inline std::string caller_webview_label(const CommandCall& call) {
+    return call.message.webview ? call.message.webview->label() : std::string();
+}
+[[nodiscard]] inline std::string caller_window_label(const CommandCall& call) {
+    return call.message.webview ? call.message.webview->window_label() : std::string();
+}
+
 // Sends a command's result as the call's one reply.
 inline void send_result(CommandCall& call, CommandResult result) {
     if (result.ok()) {

@@ -17,15 +17,6 @@ namespace {
            (b == Kind::WebviewWindow && (a == Kind::Window || a == Kind::Webview));
 }
 
-[[nodiscard]] Result<std::string> event_argument(const CallArguments& arguments) {
-    auto event = arguments.text("event");
-    if (!event) return event;
-    if (auto checked = check_event_name(*event); !checked) {
-        return invalid_argument(arguments.command(), "event", checked.error().message);
-    }
-    return event;
-}
-
 // The payload as JSON text: null when absent.
 [[nodiscard]] std::string payload_argument(const CallArguments& arguments) {
     auto found = arguments.find("payload");
@@ -75,6 +66,15 @@ bool target_matches(const EventTarget& emitted, const EventTarget& listening) no
     return kinds_match(emitted.kind, listening.kind);
 }
 
+Result<std::string> event_argument(const CallArguments& arguments) {
+    auto event = arguments.text("event");
+    if (!event) return event;
+    if (auto checked = check_event_name(*event); !checked) {
+        return invalid_argument(arguments.command(), "event", checked.error().message);
+    }
+    return event;
+}
+
 Status check_event_name(std::string_view name) {
     if (name.empty()) return make_error("an event name cannot be empty");
     for (const char c : name) {
@@ -114,7 +114,7 @@ CommandResult EventFacility::listen(CommandCall& call) {
     if (!handler) return std::move(handler).error();
 
     const std::uint32_t id = next_id_++;
-    std::string webview = call.message.webview ? call.message.webview->label() : std::string();
+    std::string webview = caller_webview_label(call);
     // The page side learns which callback serves the listener, so that unlistening drops it.
     sink_->evaluate(webview, "(function(){var e=window.__USKEL_EVENT_PLUGIN_INTERNALS__;if(e&&typeof e.registerListener===\"function\")e.registerListener(" +
                                  json_string(*event) + "," + std::to_string(id) + "," + std::to_string(*handler) + ");})();");
@@ -128,7 +128,7 @@ CommandResult EventFacility::unlisten(CommandCall& call) {
     if (!event) return std::move(event).error();
     auto id = arguments.u32("eventId");
     if (!id) return std::move(id).error();
-    const std::string webview = call.message.webview ? call.message.webview->label() : std::string();
+    const std::string webview = caller_webview_label(call);
     // A page removes only its own listeners.
     std::erase_if(listeners_, [&](const Listener& listener) {
         return listener.id == *id && listener.event == *event && listener.webview == webview;

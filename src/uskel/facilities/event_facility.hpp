@@ -42,6 +42,8 @@ struct EventTarget {
 
 [[nodiscard]] bool target_matches(const EventTarget& emitted, const EventTarget& listening) noexcept;
 [[nodiscard]] Status check_event_name(std::string_view name);
+// The call's `event` argument, a checked event name.
+[[nodiscard]] Result<std::string> event_argument(const CallArguments& arguments);
 
 class EventFacility final : public CommandFacility<EventFacility> {
 public:

@@ -54,6 +54,21 @@ void write_triple(JsonWriter& out, const MenuEntry& entry) {
     return MenuKind::MenuItem;
 }
 
+// A predefined item: its kind of work, its usual text unless it has one, its usual accelerator.
+void make_predefined(MenuEntry& entry, PredefinedItem which) {
+    entry.predefined = which;
+    if (entry.text.empty()) {
+        entry.text = which == PredefinedItem::About && entry.about.name ? "About " + *entry.about.name : std::string(predefined_text(which));
+    }
+    if (const auto accelerator = predefined_accelerator(which); !accelerator.empty()) {
+        entry.accelerator = Accelerator::parse(accelerator).value();
+    }
+}
+
+[[nodiscard]] Error kind_mismatch(ResourceId rid, MenuKind kind, std::string_view named) {
+    return make_error("resource id " + std::to_string(rid) + " is a " + std::string(menu_kind_name(kind)) + ", not a " + std::string(named));
+}
+
 [[nodiscard]] Result<std::optional<std::string>> optional_text_field(std::string_view command, std::string_view key,
                                                                      Object options, std::string_view name) {
     auto value = field(options, name);
@@ -171,13 +186,7 @@ struct MenuFacility::Builder {
                                     "Minimize, Maximize, Fullscreen, Hide, HideOthers, ShowAll, CloseWindow, Quit, Services, "
                                     "BringAllToFront or {\"About\": metadata}");
         }
-        entry.predefined = *which;
-        if (entry.text.empty()) {
-            entry.text = *which == PredefinedItem::About && entry.about.name ? "About " + *entry.about.name : std::string(predefined_text(*which));
-        }
-        if (const auto accelerator = predefined_accelerator(*which); !accelerator.empty()) {
-            entry.accelerator = Accelerator::parse(accelerator).value();
-        }
+        make_predefined(entry, *which);
         return ok_status();
     }
 
@@ -276,7 +285,7 @@ Result<std::shared_ptr<MenuEntry>> MenuFacility::entry_from_pair(std::string_vie
     auto entry = images_->table().get<MenuEntry>(*rid, "a menu item");
     if (!entry) return entry;
     if (menu_kind_name((*entry)->kind()) != *kind_text) {
-        return make_error("resource id " + std::to_string(*rid) + " is a " + std::string(menu_kind_name((*entry)->kind())) + ", not a " + *kind_text);
+        return kind_mismatch(*rid, (*entry)->kind(), *kind_text);
     }
     return entry;
 }
@@ -290,7 +299,7 @@ Result<std::shared_ptr<MenuEntry>> MenuFacility::target(const CallArguments& arg
     auto named = arguments.optional_text("kind");
     if (!named) return std::move(named).error();
     if (*named && **named != menu_kind_name(kind)) {
-        return make_error("resource id " + std::to_string(*rid) + " is a " + std::string(menu_kind_name(kind)) + ", not a " + **named);
+        return kind_mismatch(*rid, kind, **named);
     }
     if (!applies(kind, kinds)) {
         return make_error("`" + arguments.command() + "` does not apply to a " + std::string(menu_kind_name(kind)));
@@ -310,7 +319,7 @@ CommandResult MenuFacility::new_entry(CommandCall& call) {
     if (!handler) return std::move(handler).error();
     std::shared_ptr<PageChannel> channel;
     if (*handler) {
-        auto parsed = PageChannel::parse(**handler, call.message.webview ? call.message.webview->label() : std::string());
+        auto parsed = PageChannel::parse(**handler, caller_webview_label(call));
         if (!parsed) return invalid_argument("new", "handler", parsed.error().message);
         channel = std::make_shared<PageChannel>(std::move(parsed).value());
     }
@@ -325,9 +334,7 @@ CommandResult MenuFacility::new_entry(CommandCall& call) {
 CommandResult MenuFacility::create_default(CommandCall&) {
     auto predefined = [](PredefinedItem which) {
         auto entry = std::make_shared<MenuEntry>(MenuKind::Predefined, "");
-        entry->predefined = which;
-        entry->text = std::string(predefined_text(which));
-        if (const auto accelerator = predefined_accelerator(which); !accelerator.empty()) entry->accelerator = Accelerator::parse(accelerator).value();
+        make_predefined(*entry, which);
         return entry;
     };
     auto submenu = [](std::string text, std::vector<std::shared_ptr<MenuEntry>> items) {
@@ -349,7 +356,7 @@ CommandResult MenuFacility::create_default(CommandCall&) {
     return Reply::json(pair_json(*bar));
 }
 
-CommandResult MenuFacility::add_items(CommandCall& call, std::string_view command, bool at_position, bool at_front) {
+CommandResult MenuFacility::add_items(CommandCall& call, std::string_view command, Placement placement) {
     CallArguments arguments(command, call.message.payload);
     auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
     if (!menu) return std::move(menu).error();
@@ -357,8 +364,8 @@ CommandResult MenuFacility::add_items(CommandCall& call, std::string_view comman
     if (!list_value) return std::move(list_value).error();
     simdjson::dom::array list;
     if (list_value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, "items", *list_value, "a sequence of menu items");
-    std::size_t position = at_front ? 0 : (*menu)->items.size();
-    if (at_position) {
+    std::size_t position = placement == Placement::Front ? 0 : (*menu)->items.size();
+    if (placement == Placement::AtPosition) {
         auto given = arguments.u32("position");
         if (!given) return std::move(given).error();
         if (*given > (*menu)->items.size()) {
@@ -385,9 +392,9 @@ CommandResult MenuFacility::add_items(CommandCall& call, std::string_view comman
     return Reply::null();
 }
 
-CommandResult MenuFacility::append(CommandCall& call) { return add_items(call, "append", false, false); }
-CommandResult MenuFacility::prepend(CommandCall& call) { return add_items(call, "prepend", false, true); }
-CommandResult MenuFacility::insert(CommandCall& call) { return add_items(call, "insert", true, false); }
+CommandResult MenuFacility::append(CommandCall& call) { return add_items(call, "append", Placement::End); }
+CommandResult MenuFacility::prepend(CommandCall& call) { return add_items(call, "prepend", Placement::Front); }
+CommandResult MenuFacility::insert(CommandCall& call) { return add_items(call, "insert", Placement::AtPosition); }
 
 CommandResult MenuFacility::remove(CommandCall& call) {
     CallArguments arguments("remove", call.message.payload);
@@ -470,7 +477,7 @@ CommandResult MenuFacility::popup(CommandCall& call) {
         at = position;
     }
     if (!presenter_) return make_error("menus cannot be shown: the shell has no menu display");
-    const std::string window_label = window->value_or(call.message.webview ? call.message.webview->window_label() : std::string());
+    const std::string window_label = window->value_or(caller_window_label(call));
     if (auto shown = presenter_->popup(*menu, window_label, at); !shown) return std::move(shown).error();
     return Reply::null();
 }
@@ -490,7 +497,7 @@ CommandResult MenuFacility::set_as_window_menu(CommandCall& call) {
     if (!menu) return std::move(menu).error();
     auto window = arguments.optional_text("window");
     if (!window) return std::move(window).error();
-    const std::string label = window->value_or(call.message.webview ? call.message.webview->window_label() : std::string());
+    const std::string label = window->value_or(caller_window_label(call));
     if (presenter_) {
         if (auto set = presenter_->set_window_menu(label, *menu); !set) return std::move(set).error();
     }

@@ -97,7 +97,7 @@ Result<WindowView*> WindowFacility::window_of(CommandCall& call, std::string_vie
     CallArguments arguments(command, call.message.payload);
     auto label = arguments.optional_text("label");
     if (!label) return std::move(label).error();
-    const std::string name = label->value_or(call.message.webview ? call.message.webview->window_label() : std::string());
+    const std::string name = label->value_or(caller_window_label(call));
     WindowView* window = queries_->window(name);
     if (!window) return make_error("window `" + name + "` not found");
     return window;
@@ -233,7 +233,7 @@ Result<std::string> WebviewFacility::label_of(CommandCall& call, std::string_vie
     CallArguments arguments(command, call.message.payload);
     auto label = arguments.optional_text("label");
     if (!label) return std::move(label).error();
-    return label->value_or(call.message.webview ? call.message.webview->label() : std::string());
+    return label->value_or(caller_webview_label(call));
 }
 
 CommandResult WebviewFacility::get_all_webviews(CommandCall&) {
