@@ -11,7 +11,8 @@
 namespace {
 
 std::string read_script(const char* name) {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../src/config/scripts" / name;
+    // The source tree by its configured path: __FILE__ may be relative to the build folder.
+    const auto path = std::filesystem::path(SCRIBANE_SOURCE_DIR) / "src/config/scripts" / name;
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
