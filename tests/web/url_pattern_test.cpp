@@ -164,6 +164,18 @@ TEST(UrlPattern, EditorPattern) {
     }
 }
 
+TEST(UrlPattern, InternationalHostname) {
+    // The hostname goes through the URL parser's UTS #46 processing, emoji included.
+    const Result<UrlPattern> pattern = UrlPattern::compile(std::string_view("https://\xF0\x9F\x98\x80ww.example/*"));
+    ASSERT_TRUE(pattern.ok()) << pattern.error().message;
+    EXPECT_EQ(pattern->hostname(), "xn--ww-mo82a.example");
+    EXPECT_TRUE(pattern->test(std::string_view("https://\xF0\x9F\x98\x80ww.example/a")));
+    EXPECT_TRUE(pattern->test(std::string_view("https://XN--WW-MO82A.example/")));
+    EXPECT_FALSE(pattern->test(std::string_view("https://ww.example/")));
+    EXPECT_EQ(canonicalize_hostname("-\xE2\x82\xAC-").value(), "xn-----8fu");
+    EXPECT_FALSE(canonicalize_hostname("xn--pokxncvks").ok());
+}
+
 TEST(UrlPattern, PathologicalInputsFinish) {
     const Result<UrlPattern> editor = UrlPattern::compile(std::string_view("https://www.vestrel.example/*"));
     ASSERT_TRUE(editor.ok());
