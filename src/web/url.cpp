@@ -485,20 +485,21 @@ Status UrlParser::run() {
             }
 
             case S::OpaquePath:
-                if (c == '?' || c == '#') {
-                    // Trailing spaces of an opaque path go when a query or fragment follows.
-                    std::string& opaque = url_.path_[0];
-                    while (!opaque.empty() && opaque.back() == ' ') opaque.pop_back();
-                    if (c == '?') {
-                        url_.query_ = std::string();
-                        state = S::Query;
-                    } else {
-                        url_.fragment_ = std::string();
-                        state = S::Fragment;
-                    }
+                if (c == '?') {
+                    url_.query_ = std::string();
+                    state = S::Query;
+                } else if (c == '#') {
+                    url_.fragment_ = std::string();
+                    state = S::Fragment;
                 } else if (c != eof) {
-                    const std::string_view run = gather_while([](int ch) { return ch != '?' && ch != '#'; });
+                    std::string_view run = gather_while([](int ch) { return ch != '?' && ch != '#'; });
+                    // A space right before "?" or "#" is encoded, so that the path cannot end in a
+                    // space once the query or fragment is removed.
+                    const int next = at(pointer_ + 1);
+                    const bool space_before_delimiter = run.back() == ' ' && (next == '?' || next == '#');
+                    if (space_before_delimiter) run.remove_suffix(1);
                     append_percent_encoded(url_.path_[0], run, EncodeSet::C0Control);
+                    if (space_before_delimiter) url_.path_[0] += "%20";
                 }
                 break;
 

@@ -17,7 +17,14 @@ namespace {
 const char* const data_path = SCRIBANE_SHARED_DIR "/conformance/wpt/urltestdata.json";
 
 // Inputs (with their base) whose expected result this parser does not give, each with the reason.
-const std::map<std::pair<std::string, std::string>, std::string> expected_failures = {};
+// This copy of the data predates the rule that a space right before "?" or "#" in an opaque path
+// is kept as "%20" (the path's trailing spaces are no longer stripped); later copies expect
+// "opaque %20?hi" and "opaque %20#hi".
+constexpr const char* opaque_path_space = "older data: expects the space before \"?\" or \"#\" stripped, not \"%20\"";
+const std::map<std::pair<std::string, std::string>, std::string> expected_failures = {
+    {{"non-special:opaque  ?hi", "<null>"}, opaque_path_space},
+    {{"non-special:opaque  #hi", "<null>"}, opaque_path_space},
+};
 
 struct Case {
     std::string input;

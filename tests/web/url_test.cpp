@@ -133,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"file://localhost/etc", nullptr, "file:///etc"},
         ParseCase{"mailto:a@b?x#y", nullptr, "mailto:a@b?x#y", "", "null"},
         ParseCase{"#frag", "mailto:a@b", "mailto:a@b#frag"},
+        // In an opaque path a space right before "?" or "#" becomes "%20"; other spaces stay and
+        // none is stripped (only the input's own leading and trailing spaces go).
+        ParseCase{"sc:a ?x", nullptr, "sc:a%20?x"},
+        ParseCase{"sc:a #x", nullptr, "sc:a%20#x"},
+        ParseCase{"sc:a b  ?x#y", nullptr, "sc:a b %20?x#y"},
+        ParseCase{"sc:a \t?", nullptr, "sc:a%20?"},
+        ParseCase{"sc: a  ", nullptr, "sc: a"},
+        ParseCase{"non-special:opaque  ?hi", nullptr, "non-special:opaque %20?hi"},
+        ParseCase{"non-special:opaque  #hi", nullptr, "non-special:opaque %20#hi"},
+        ParseCase{"#f", "sc:a ?q", "sc:a%20?q#f"},
         ParseCase{"https://h/\xFF\xC3(", nullptr, "https://h/%EF%BF%BD%EF%BF%BD("},
         // Failures.
         ParseCase{"", nullptr, nullptr},
