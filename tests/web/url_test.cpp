@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "web/host.hpp"
 
 namespace scribane::web {
 namespace {
@@ -188,6 +194,29 @@ TEST(UrlParse, StateOverrideCanonicalisesOneComponent) {
     // States that read a base, or a path kind the record lacks, are refused rather than run.
     EXPECT_FALSE(parse_url_with_state_override("x", dummy, UrlParserState::Relative));
     EXPECT_FALSE(parse_url_with_state_override("x", dummy, UrlParserState::OpaquePath));
+}
+
+TEST(UrlParse, InternationalHostsFromManyThreads) {
+    // One UTS #46 processor serves every thread, from its first use on.
+    const std::pair<const char*, const char*> hosts[] = {
+        {"b\xC3\xBC" "cher.example", "xn--bcher-kva.example"},
+        {"\xE2\x82\xAC", "xn--lzg"},
+        {"XN--LS8H.example", "xn--ls8h.example"},
+    };
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                for (const auto& [input, ascii] : hosts) {
+                    const Result<std::string> result = domain_to_ascii(input);
+                    if (!result || *result != ascii) ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(UrlParse, PathologicalInputsStayLinear) {
