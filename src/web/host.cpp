@@ -1,8 +1,9 @@
 #include "web/host.hpp"
 
-#include <idn2.h>
+#include <unicode/uidna.h>
 
-#include <cstdlib>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -102,31 +103,95 @@ Result<std::string> parse_opaque_host(std::string_view input) {
     return percent_encode(input, EncodeSet::C0Control);
 }
 
-// UTS #46 ToASCII of one label holding non-ASCII or starting with "xn--".
-Result<std::string> label_to_ascii(const std::string& label) {
-    // Non-transitional processing, no STD3 rules (the flag stays off), NFC on input.
-    char* out = nullptr;
-    const int rc = idn2_to_ascii_8z(label.c_str(), &out, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
-    if (rc != IDN2_OK) {
-        return make_error(std::string("invalid international domain name: ") + idn2_strerror(rc));
-    }
-    std::string result(out);
-    idn2_free(out);
-    return result;
+// UTS #46 with the URL Standard's options: nontransitional, CheckBidi and CheckJoiners on,
+// UseSTD3ASCIIRules off (ICU's default). CheckHyphens and VerifyDnsLength are off too, which ICU
+// has no options for: their error bits are dropped instead.
+constexpr std::uint32_t uts46_options =
+    UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ;
+constexpr std::uint32_t hyphen_errors = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+constexpr std::uint32_t dns_length_errors =
+    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+
+// Opened once; uidna_* calls on a const UIDNA are thread-safe.
+// NOTE: never closed, so a thread still parsing during exit cannot meet a closed object.
+const UIDNA* uts46() noexcept {
+    static const UIDNA* const idna = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* opened = uidna_openUTS46(uts46_options, &status);
+        return U_SUCCESS(status) ? opened : nullptr;
+    }();
+    return idna;
 }
 
-bool is_label_separator(std::string_view s, std::size_t i, std::size_t& length) noexcept {
-    // U+002E, and the three dots UTS #46 maps to it: U+3002, U+FF0E, U+FF61.
-    if (s[i] == '.') {
-        length = 1;
-        return true;
+std::string describe_idna_errors(std::uint32_t errors) {
+    static constexpr std::pair<std::uint32_t, const char*> texts[] = {
+        {UIDNA_ERROR_DISALLOWED, "disallowed code point"},
+        {UIDNA_ERROR_PUNYCODE, "invalid Punycode in an \"xn--\" label"},
+        {UIDNA_ERROR_INVALID_ACE_LABEL, "an \"xn--\" label that does not decode to a valid label"},
+        {UIDNA_ERROR_LEADING_COMBINING_MARK, "a label starts with a combining mark"},
+        {UIDNA_ERROR_BIDI, "a label breaks the right-to-left (Bidi) rules"},
+        {UIDNA_ERROR_CONTEXTJ, "a zero-width joiner or non-joiner out of context"},
+        {UIDNA_ERROR_LABEL_HAS_DOT, "a label holds a dot"},
+    };
+    for (const auto& [bit, text] : texts) {
+        if ((errors & bit) != 0) return std::string("invalid international domain name: ") + text;
     }
-    if (i + 2 < s.size()) {
-        const std::string_view three = s.substr(i, 3);
-        if (three == "\xE3\x80\x82" || three == "\xEF\xBC\x8E" || three == "\xEF\xBD\xA1") {
-            length = 3;
-            return true;
+    return "invalid international domain name";
+}
+
+// Runs one uidna_* conversion of a UTF-8 name, growing the output once if it does not fit.
+template <typename Convert>
+Result<std::string> run_uts46(Convert convert, std::string_view name, std::uint32_t& errors) {
+    const UIDNA* idna = uts46();
+    if (idna == nullptr) return make_error("international domain names are unavailable: ICU's UTS #46 data failed to load");
+    if (name.size() > static_cast<std::size_t>(INT32_MAX) / 4) return make_error("host too long");
+    std::string out(name.size() * 2 + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = convert(idna, name.data(), static_cast<int32_t>(name.size()), out.data(),
+                                       static_cast<int32_t>(out.size()), &info, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+            out.assign(static_cast<std::size_t>(length), '\0');
+            continue;
         }
+        if (U_FAILURE(status)) return make_error(std::string("international domain name: ") + u_errorName(status));
+        out.resize(static_cast<std::size_t>(length));
+        errors = info.errors;
+        return out;
+    }
+    return make_error("international domain name: output does not fit");
+}
+
+// UTS #46 ToASCII of the whole name (Bidi rules look across labels).
+Result<std::string> uts46_to_ascii(std::string_view domain) {
+    std::uint32_t errors = 0;
+    auto ascii = run_uts46(uidna_nameToASCII_UTF8, domain, errors);
+    if (!ascii) return ascii;
+    if ((errors & ~(hyphen_errors | dns_length_errors)) != 0) return make_error(describe_idna_errors(errors));
+    // With CheckHyphens off a label still must not begin with "xn--" once decoded ("xn--xn--…");
+    // ICU reports that only as a third-and-fourth-hyphen error.
+    if ((errors & UIDNA_ERROR_HYPHEN_3_4) != 0) {
+        std::uint32_t unicode_errors = 0;
+        auto unicode = run_uts46(uidna_nameToUnicodeUTF8, *ascii, unicode_errors);
+        if (!unicode) return unicode;
+        for (std::string_view label : split_on_dots(*unicode)) {
+            if (starts_with_xn(label)) {
+                return make_error("invalid international domain name: a decoded \"xn--\" label begins with \"xn--\"");
+            }
+        }
+    }
+    return ascii;
+}
+
+// ASCII with no label starting with "xn--": UTS #46 only lower-cases such a name.
+bool needs_uts46(std::string_view domain) noexcept {
+    if (!is_ascii(domain)) return true;
+    for (std::size_t start = 0; start <= domain.size();) {
+        const std::size_t dot = domain.find('.', start);
+        const std::size_t end = dot == std::string_view::npos ? domain.size() : dot;
+        if (starts_with_xn(domain.substr(start, end - start))) return true;
+        start = end + 1;
     }
     return false;
 }
@@ -148,46 +213,25 @@ bool is_forbidden_domain_code_point(unsigned char c) noexcept {
 }
 
 Result<std::string> domain_to_ascii(std::string_view domain) {
+    // 1-2. UTS #46 ToASCII; a failure is a failure.
     std::string result;
-    result.reserve(domain.size());
-    // 1. UTS #46 ToASCII. An ASCII label not starting with "xn--" only needs lower-casing; the
-    // others go to libidn2 one label at a time.
-    // NOTE: label by label, so an ASCII label keeps code points (such as "_") that IDNA2008
-    // lookup would refuse but UTS #46 without STD3 rules allows.
-    std::size_t start = 0;
-    std::size_t i = 0;
-    const auto flush = [&](std::size_t end) -> Status {
-        const std::string_view label = domain.substr(start, end - start);
-        if (is_ascii(label) && !starts_with_xn(label)) {
-            for (char c : label) result += ascii_lower(c);
-            return ok_status();
-        }
-        auto ascii = label_to_ascii(std::string(label));
-        if (!ascii) return std::move(ascii).error();
-        result += *ascii;
-        return ok_status();
-    };
-    while (i < domain.size()) {
-        std::size_t length = 0;
-        if (is_label_separator(domain, i, length)) {
-            if (auto st = flush(i); !st) return std::move(st).error();
-            result += '.';
-            i += length;
-            start = i;
-        } else {
-            ++i;
-        }
+    if (needs_uts46(domain)) {
+        auto ascii = uts46_to_ascii(domain);
+        if (!ascii) return ascii;
+        result = std::move(ascii).value();
+    } else {
+        result.assign(domain);
+        for (char& c : result) c = ascii_lower(c);
     }
-    if (auto st = flush(domain.size()); !st) return std::move(st).error();
-    // An empty result is a failure.
+    // 3.1. An empty result is a failure.
     if (result.empty()) return make_error("empty host");
-    // 2. A forbidden domain code point is a failure.
+    // 3.2. A forbidden domain code point is a failure.
     for (char c : result) {
         if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
             return make_error("forbidden domain code point in host");
         }
     }
-    // 3.
+    // 5.
     return result;
 }
 

@@ -98,6 +98,20 @@ private:
         return !url_.username_.empty() || !url_.password_.empty();
     }
     void shorten_path();
+    // "?" starts an empty query and "#" an empty fragment; false for any other code point.
+    bool start_query_or_fragment(int c, UrlParserState& state) {
+        if (c == '?') {
+            url_.query_ = std::string();
+            state = UrlParserState::Query;
+            return true;
+        }
+        if (c == '#') {
+            url_.fragment_ = std::string();
+            state = UrlParserState::Fragment;
+            return true;
+        }
+        return false;
+    }
 
     std::string_view input_;
     const Url* base_;
@@ -227,13 +241,7 @@ Status UrlParser::run() {
                     url_.port_ = base_->port_;
                     url_.path_ = base_->path_;
                     url_.query_ = base_->query_;
-                    if (c == '?') {
-                        url_.query_ = std::string();
-                        state = S::Query;
-                    } else if (c == '#') {
-                        url_.fragment_ = std::string();
-                        state = S::Fragment;
-                    } else if (c != eof) {
+                    if (!start_query_or_fragment(c, state) && c != eof) {
                         url_.query_.reset();
                         shorten_path();
                         state = S::Path;
@@ -373,13 +381,7 @@ Status UrlParser::run() {
                     url_.host_ = base_->host_;
                     url_.path_ = base_->path_;
                     url_.query_ = base_->query_;
-                    if (c == '?') {
-                        url_.query_ = std::string();
-                        state = S::Query;
-                    } else if (c == '#') {
-                        url_.fragment_ = std::string();
-                        state = S::Fragment;
-                    } else if (c != eof) {
+                    if (!start_query_or_fragment(c, state) && c != eof) {
                         url_.query_.reset();
                         if (!starts_with_windows_drive_letter(from_pointer())) {
                             shorten_path();
@@ -468,13 +470,7 @@ Status UrlParser::run() {
                         url_.path_.push_back(std::move(buffer_));
                     }
                     buffer_.clear();
-                    if (c == '?') {
-                        url_.query_ = std::string();
-                        state = S::Query;
-                    } else if (c == '#') {
-                        url_.fragment_ = std::string();
-                        state = S::Fragment;
-                    }
+                    start_query_or_fragment(c, state);
                 } else {
                     const std::string_view run = gather_while([this](int ch) {
                         return ch != '/' && !(special() && ch == '\\') && (override_ || (ch != '?' && ch != '#'));
@@ -485,20 +481,15 @@ Status UrlParser::run() {
             }
 
             case S::OpaquePath:
-                if (c == '?' || c == '#') {
-                    // Trailing spaces of an opaque path go when a query or fragment follows.
-                    std::string& opaque = url_.path_[0];
-                    while (!opaque.empty() && opaque.back() == ' ') opaque.pop_back();
-                    if (c == '?') {
-                        url_.query_ = std::string();
-                        state = S::Query;
-                    } else {
-                        url_.fragment_ = std::string();
-                        state = S::Fragment;
-                    }
-                } else if (c != eof) {
-                    const std::string_view run = gather_while([](int ch) { return ch != '?' && ch != '#'; });
+                if (!start_query_or_fragment(c, state) && c != eof) {
+                    std::string_view run = gather_while([](int ch) { return ch != '?' && ch != '#'; });
+                    // A space right before "?" or "#" is encoded, so that the path cannot end in a
+                    // space once the query or fragment is removed.
+                    const int next = at(pointer_ + 1);
+                    const bool space_before_delimiter = run.back() == ' ' && (next == '?' || next == '#');
+                    if (space_before_delimiter) run.remove_suffix(1);
                     append_percent_encoded(url_.path_[0], run, EncodeSet::C0Control);
+                    if (space_before_delimiter) url_.path_[0] += "%20";
                 }
                 break;
 

@@ -4,7 +4,8 @@
 // Accepts anything the URL Standard's basic URL parser accepts: special schemes (http, https,
 // ws, wss, ftp, file) and non-special ones, userinfo, domain hosts (percent-decoded, lower-cased,
 // IDNA/UTS #46 for non-ASCII), IPv4 in every numeric form, IPv6 with compression, opaque hosts,
-// ports (the scheme's default port elided), dot segments, opaque paths, query and fragment.
+// ports (the scheme's default port elided), dot segments, opaque paths (spaces kept; a space
+// right before "?" or "#" is written "%20", so "sc:a ?x" is "sc:a%20?x"), query and fragment.
 // A failure is returned as an error text, never thrown.
 
 #include <cstdint>

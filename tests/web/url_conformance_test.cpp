@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +16,14 @@ namespace {
 
 const char* const data_path = SCRIBANE_SHARED_DIR "/conformance/wpt/urltestdata.json";
 
-// Inputs (with their base) that need what this parser does not do. libidn2 is IDNA2008 with
-// UTS #46 mapping in front, so it refuses some labels UTS #46 ToASCII accepts (and the reverse).
-// UTS #46 allows U+2603 SNOWMAN (an NV8 symbol); IDNA2008 lookup refuses it.
-const std::set<std::pair<std::string, std::string>> expected_failures = {
-    {"ftp://%e2%98%83", "<null>"},
-    {"https://%e2%98%83", "<null>"},
+// Inputs (with their base) whose expected result this parser does not give, each with the reason.
+// This copy of the data predates the rule that a space right before "?" or "#" in an opaque path
+// is kept as "%20" (the path's trailing spaces are no longer stripped); later copies expect
+// "opaque %20?hi" and "opaque %20#hi".
+constexpr const char* opaque_path_space = "older data: expects the space before \"?\" or \"#\" stripped, not \"%20\"";
+const std::map<std::pair<std::string, std::string>, std::string> expected_failures = {
+    {{"non-special:opaque  ?hi", "<null>"}, opaque_path_space},
+    {{"non-special:opaque  #hi", "<null>"}, opaque_path_space},
 };
 
 struct Case {
@@ -116,7 +118,7 @@ TEST(UrlConformance, WebPlatformTestsUrlData) {
     std::size_t passed = 0;
     for (const Case& c : cases) {
         const std::string problem = run_case(c);
-        const bool expected_to_fail = expected_failures.count({c.input, c.base.value_or("<null>")}) != 0;
+        const bool expected_to_fail = expected_failures.contains({c.input, c.base.value_or("<null>")});
         if (problem.empty()) {
             ++passed;
             EXPECT_FALSE(expected_to_fail) << "listed as an expected failure but passes: \"" << c.input << "\"";

@@ -26,8 +26,6 @@ const std::map<std::string, std::string> kExpectedFailures = {
      "class set subtraction (the \"v\" flag) is not in PCRE2 10.42"},
     {R"x([{"pathname":"/([\\d&&[0-1]])"}] [{"pathname":"/0"}])x",
      "class set intersection (the \"v\" flag) is not in PCRE2 10.42"},
-    {R"x(["http://🚲.com/"] ["http://🚲.com/"])x",
-     "the URL parser's IDNA (libidn2) refuses the emoji label that UTS #46 admits"},
 };
 
 // The API takes USVStrings: a lone surrogate escape becomes U+FFFD, as it does in a browser

@@ -164,6 +164,24 @@ TEST(UrlPattern, EditorPattern) {
     }
 }
 
+TEST(UrlPattern, InternationalHostname) {
+    // The hostname goes through the URL parser's UTS #46 processing, emoji included.
+    const Result<UrlPattern> pattern = UrlPattern::compile(std::string_view("https://\xF0\x9F\x98\x80ww.example/*"));
+    ASSERT_TRUE(pattern.ok()) << pattern.error().message;
+    EXPECT_EQ(pattern->hostname(), "xn--ww-mo82a.example");
+    EXPECT_TRUE(pattern->test(std::string_view("https://\xF0\x9F\x98\x80ww.example/a")));
+    EXPECT_TRUE(pattern->test(std::string_view("https://XN--WW-MO82A.example/")));
+    EXPECT_FALSE(pattern->test(std::string_view("https://ww.example/")));
+    // A fixed part after a wildcard starts with its dot (an empty first label).
+    const Result<UrlPattern> subdomains = UrlPattern::compile(std::string_view("https://*.b\xC3\xBC" "cher.example/*"));
+    ASSERT_TRUE(subdomains.ok()) << subdomains.error().message;
+    EXPECT_EQ(subdomains->hostname(), "*.xn--bcher-kva.example");
+    EXPECT_TRUE(subdomains->test(std::string_view("https://shop.B\xC3\x9C" "cher.example/")));
+    EXPECT_FALSE(subdomains->test(std::string_view("https://shop.bucher.example/")));
+    EXPECT_EQ(canonicalize_hostname("-\xE2\x82\xAC-").value(), "xn-----8fu");
+    EXPECT_FALSE(canonicalize_hostname("xn--pokxncvks").ok());
+}
+
 TEST(UrlPattern, PathologicalInputsFinish) {
     const Result<UrlPattern> editor = UrlPattern::compile(std::string_view("https://www.vestrel.example/*"));
     ASSERT_TRUE(editor.ok());

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "web/host.hpp"
 
 namespace scribane::web {
 namespace {
@@ -90,6 +96,36 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"https://%ff/", nullptr, nullptr},
         ParseCase{"sc://%41%2F b/", nullptr, nullptr},
         ParseCase{"sc://%41b/", nullptr, "sc://%41b/", "%41b", "null"},
+        // Domain to ASCII is UTS #46 without STD3 rules, hyphen checks or DNS lengths: symbols,
+        // "(" and "$", hyphens at either end and empty labels are kept.
+        ParseCase{"http://\xE2\x82\xAC/", nullptr, "http://xn--lzg/", "xn--lzg"},
+        ParseCase{"http://example(.\xC3\xA9o$m/", nullptr, "http://example(.xn--o$m-9la/"},
+        ParseCase{"http://-\xF0\x9F\x98\x80.example/", nullptr, "http://xn----jv3s.example/"},
+        ParseCase{"http://\xF0\x9F\x98\x80-.example/", nullptr, "http://xn----iv3s.example/"},
+        ParseCase{"http://-a-.ab--c.\xF0\x9F\x98\x80/", nullptr, "http://-a-.ab--c.xn--e28h/"},
+        ParseCase{"http://a_b.b\xC3\xBC" "cher/", nullptr, "http://a_b.xn--bcher-kva/"},
+        ParseCase{"http://%e2%98%83/", nullptr, "http://xn--n3h/"},
+        ParseCase{"http://\xE2\x89\xA0/", nullptr, "http://xn--1ch/"},
+        ParseCase{"http://stra\xC3\x9F" "e.example/", nullptr, "http://xn--strae-oqa.example/"},  // no ss
+        ParseCase{"http://\xD7\x90" "1/", nullptr, "http://xn--1-zhc/"},
+        ParseCase{"http://a\xE3\x80\x82" "b\xEF\xBC\x8E" "c\xEF\xBD\xA1" "d/", nullptr, "http://a.b.c.d/"},
+        ParseCase{"http://a..b\xC3\xA9./", nullptr, "http://a..xn--b-bga./"},
+        // ASCII "xn--" labels are decoded and validated, and must not decode to another one.
+        ParseCase{"http://XN--LZG.example/", nullptr, "http://xn--lzg.example/"},
+        ParseCase{"http://\xEF\xBD\x98\xEF\xBD\x8E--lzg/", nullptr, "http://xn--lzg/"},
+        ParseCase{"http://xn--/", nullptr, nullptr},
+        ParseCase{"http://a.xn--pokxncvks/", nullptr, nullptr},
+        ParseCase{"http://xn--abc-/", nullptr, nullptr},              // decodes to ASCII only
+        ParseCase{"http://xn--xn--a--gua/", nullptr, nullptr},        // decodes to "xn--a-ä"
+        ParseCase{"http://xn--\xC3\xA9/", nullptr, nullptr},
+        // Bidi rules hold across the labels of a right-to-left name; joiners need their context;
+        // a label cannot open with a combining mark; disallowed code points stay refused.
+        ParseCase{"http://\xD7\x90.1a/", nullptr, nullptr},
+        ParseCase{"http://x\xE2\x80\x8Dy/", nullptr, nullptr},
+        ParseCase{"http://\xCC\x81" "a/", nullptr, nullptr},
+        ParseCase{"http://a\xEF\xBF\xBD" "b/", nullptr, nullptr},
+        ParseCase{"http://%C2%AD/", nullptr, nullptr},                // maps to nothing: empty host
+        ParseCase{"http://\xEF\xBC\x85" "41/", nullptr, nullptr},     // full-width "%" is forbidden
         // Ports.
         ParseCase{"https://h:65535/", nullptr, "https://h:65535/"},
         ParseCase{"https://h:65536/", nullptr, nullptr},
@@ -103,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"file://localhost/etc", nullptr, "file:///etc"},
         ParseCase{"mailto:a@b?x#y", nullptr, "mailto:a@b?x#y", "", "null"},
         ParseCase{"#frag", "mailto:a@b", "mailto:a@b#frag"},
+        // In an opaque path a space right before "?" or "#" becomes "%20"; other spaces stay and
+        // none is stripped (only the input's own leading and trailing spaces go).
+        ParseCase{"sc:a ?x", nullptr, "sc:a%20?x"},
+        ParseCase{"sc:a #x", nullptr, "sc:a%20#x"},
+        ParseCase{"sc:a b  ?x#y", nullptr, "sc:a b %20?x#y"},
+        ParseCase{"sc:a \t?", nullptr, "sc:a%20?"},
+        ParseCase{"sc: a  ", nullptr, "sc: a"},
+        ParseCase{"non-special:opaque  ?hi", nullptr, "non-special:opaque %20?hi"},
+        ParseCase{"non-special:opaque  #hi", nullptr, "non-special:opaque %20#hi"},
+        ParseCase{"#f", "sc:a ?q", "sc:a%20?q#f"},
         ParseCase{"https://h/\xFF\xC3(", nullptr, "https://h/%EF%BF%BD%EF%BF%BD("},
         // Failures.
         ParseCase{"", nullptr, nullptr},
@@ -148,6 +194,29 @@ TEST(UrlParse, StateOverrideCanonicalisesOneComponent) {
     // States that read a base, or a path kind the record lacks, are refused rather than run.
     EXPECT_FALSE(parse_url_with_state_override("x", dummy, UrlParserState::Relative));
     EXPECT_FALSE(parse_url_with_state_override("x", dummy, UrlParserState::OpaquePath));
+}
+
+TEST(UrlParse, InternationalHostsFromManyThreads) {
+    // One UTS #46 processor serves every thread, from its first use on.
+    const std::pair<const char*, const char*> hosts[] = {
+        {"b\xC3\xBC" "cher.example", "xn--bcher-kva.example"},
+        {"\xE2\x82\xAC", "xn--lzg"},
+        {"XN--LS8H.example", "xn--ls8h.example"},
+    };
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                for (const auto& [input, ascii] : hosts) {
+                    const Result<std::string> result = domain_to_ascii(input);
+                    if (!result || *result != ascii) ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(UrlParse, PathologicalInputsStayLinear) {
