@@ -239,7 +239,7 @@ TEST(WriteWholeFile, ARefusedReplaceFallsBackToTheRewriteInPlaceWhereThatCanServ
         {"create", ENOSPC, Outcome::InPlace}, {"create", EIO, Outcome::Refused},
         // No room for a second copy (there is room in place here); a failing device; too large.
         {"write", ENOSPC, Outcome::InPlace}, {"write", EDQUOT, Outcome::Refused}, {"write", EIO, Outcome::Refused},
-        {"write", EFBIG, Outcome::Refused},
+        {"write", EFBIG, Outcome::Refused}, {"write", EINVAL, Outcome::Refused},
         // A file system that cannot flush still renames; a failing device does not.
         {"fsync", EINVAL, Outcome::Renamed}, {"fsync", ENOSPC, Outcome::InPlace}, {"fsync", EIO, Outcome::Refused},
         // A mount point, another mount, no rename on this file system, a sticky folder, ...

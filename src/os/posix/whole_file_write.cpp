@@ -181,11 +181,14 @@ void flush_folder(const std::string& folder) {
     }
 }
 
-// What a refusal on the way to the atomic replace leaves: the temporary file could not be made,
-// given the target's mode, written, flushed or renamed. The former document is still intact.
+// Where a refusal on the way to the atomic replace came from: the new name (the temporary file
+// made, given the target's mode, renamed) or the bytes (written, flushed, closed).
+enum class Step { Name, Bytes };
+
+// What a refusal leaves. The former document is still intact.
 enum class AfterRefusal { RewriteInPlace, RewriteInPlaceIfRoom, Fail };
 
-[[nodiscard]] AfterRefusal after_refusal(int code) noexcept {
+[[nodiscard]] AfterRefusal after_refusal(int code, Step step) noexcept {
     switch (code) {
     // The device failed, or the kernel is short of memory: a rewrite in place would most likely
     // fail too, midway, and take the intact former document with it.
@@ -199,16 +202,17 @@ enum class AfterRefusal { RewriteInPlace, RewriteInPlaceIfRoom, Fail };
     case ENOSPC:
     case EDQUOT:
         return AfterRefusal::RewriteInPlaceIfRoom;
-    // Every other refusal concerns the new name or the switch, not the target's own bytes:
-    // EBUSY (the target is a mount point, such as a bind-mounted file), EXDEV (it lies on another
-    // mount than its folder), EACCES, EPERM and EROFS (the folder takes no new entry, a sticky
-    // folder, modes that cannot be set), EEXIST (every made-up name taken), EINVAL, ENOTSUP and
-    // EOPNOTSUPP (a file system without exclusive creation or rename), EMLINK, ENAMETOOLONG (the
-    // made-up name is longer than the target's), ENOENT (the new file removed meanwhile). Where
-    // the target cannot be written either, its own open or write gives the answer, before any
-    // byte of the former document is lost.
+    // A refusal of the new name or of the switch concerns neither the target's bytes nor its
+    // disk: EBUSY (the target is a mount point, such as a bind-mounted file), EXDEV (it lies on
+    // another mount than its folder), EACCES, EPERM and EROFS (the folder takes no new entry, a
+    // sticky folder, modes that cannot be set), EEXIST (every made-up name taken), EINVAL,
+    // ENOTSUP and EOPNOTSUPP (a file system without exclusive creation or rename), EMLINK,
+    // ENAMETOOLONG (the made-up name is longer than the target's), ENOENT (the new file removed
+    // meanwhile). Where the target cannot be written either, its own open or write gives the
+    // answer before any byte of the former document is lost. A failed write of the bytes
+    // themselves would fail the same way in place.
     default:
-        return AfterRefusal::RewriteInPlace;
+        return step == Step::Name ? AfterRefusal::RewriteInPlace : AfterRefusal::Fail;
     }
 }
 
@@ -262,11 +266,11 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
     // A refusal on the way to the replace, with nothing left behind: the in-place rewrite where
     // it can still serve, else the refusal itself.
     std::string temp_path;
-    auto refused = [&](int code) -> FileStatus {
+    auto refused = [&](int code, Step step) -> FileStatus {
         if (!temp_path.empty()) {
             (void)::unlink(temp_path.c_str());
         }
-        switch (after_refusal(code)) {
+        switch (after_refusal(code, step)) {
         case AfterRefusal::RewriteInPlace:
             return rewrite_in_place(target, std::move(existing), bytes);
         case AfterRefusal::RewriteInPlaceIfRoom:
@@ -288,7 +292,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         if (temp.error().kind() != FileError::Kind::System) {
             return temp.error();
         }
-        return refused(temp.error().code());
+        return refused(temp.error().code(), Step::Name);
     }
     TempFile file = std::move(temp).value();
     temp_path = file.path;
@@ -304,7 +308,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         if (::fchmod(file.fd.get(), info.st_mode & 07777) != 0) {
             const int code = errno;
             file.fd.reset();
-            return refused(code);
+            return refused(code, Step::Name);
         }
         copy_extended_attributes(existing.get(), file.fd.get());
         // The former content leaves the cache with the rename anyway; giving its pages back now
@@ -320,23 +324,23 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
             (void)::unlink(temp_path.c_str());
             return written.error();
         }
-        return refused(written.error().code());
+        return refused(written.error().code(), Step::Bytes);
     }
     if (posix::file_calls().fsync(file.fd.get()) != 0) {
         const int code = errno;
         // A file system that cannot flush this file (EINVAL, ENOTSUP, EROFS) still renames it.
         if (code != EINVAL && code != ENOTSUP && code != EOPNOTSUPP && code != EROFS) {
             file.fd.reset();
-            return refused(code);
+            return refused(code, Step::Bytes);
         }
     }
     if (::close(file.fd.release()) != 0) {
-        return refused(errno);  // a network file system reports a failed write here
+        return refused(errno, Step::Bytes);  // a network file system reports a failed write here
     }
 
     // 5. The switch: other readers see the old document or the new one, never a mix.
     if (posix::file_calls().rename(temp_path.c_str(), target.c_str()) != 0) {
-        return refused(errno);
+        return refused(errno, Step::Name);
     }
     flush_folder(folder);
     return file_ok();
