@@ -183,19 +183,6 @@ TEST(WriteWholeFile, AFailedWriteKeepsTheFormerDocument) {
     EXPECT_EQ(read_bytes(temp / "note.md"), "kept");
 }
 
-TEST(WriteWholeFile, AFullDiskKeepsTheFormerDocument) {
-    TempFolder temp;
-    const TmpfsMount disk(temp.path(), "size=64k");
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the injected ENOSPC case covers the path";
-    }
-    const std::string path = temp / "note.md";
-    write_bytes(path, "the former document");
-    EXPECT_EQ(error_text(write_whole_file(path, std::string(256 * 1024, 'x'))), "No space left on device (os error 28)");
-    EXPECT_EQ(read_bytes(path), "the former document");
-    EXPECT_EQ(entry_count(temp.path()), 1u);
-}
-
 [[nodiscard]] ino_t inode_of(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
@@ -294,17 +281,30 @@ TEST(WriteWholeFile, ABindMountedFileIsRewrittenInPlace) {
     EXPECT_EQ(entry_count(temp.path()), 2u);     // no temporary file beside it
 }
 
-TEST(WriteWholeFile, ADiskTooFullForASecondCopyIsWrittenInPlace) {
-    TempFolder temp;
-    const TmpfsMount disk(temp.path(), "size=64k");
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+TEST(WriteWholeFile, AFullDiskWritesInPlaceOnlyWhereTheDocumentFitsThere) {
+    struct Case {
+        const char* what;
+        std::string former;
+        std::string next;
+        bool written;
+    };
+    const Case cases[] = {
+        {"room for neither copy", "the former document", std::string(256 * 1024, 'x'), false},
+        {"room for the new document in place only", std::string(40 * 1024, 'o'), std::string(40 * 1024, 'n'), true},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const TmpfsMount disk(temp.path(), "size=64k");
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        }
+        const std::string path = temp / "note.md";
+        write_bytes(path, c.former);
+        const FileStatus status = write_whole_file(path, c.next);
+        EXPECT_EQ(error_text(status), c.written ? "" : "No space left on device (os error 28)") << c.what;
+        EXPECT_EQ(read_bytes(path), c.written ? c.next : c.former) << c.what;
+        EXPECT_EQ(entry_count(temp.path()), 1u) << c.what;
     }
-    const std::string path = temp / "note.md";
-    write_bytes(path, std::string(40 * 1024, 'o'));  // a copy beside it would not fit
-    ASSERT_TRUE(write_whole_file(path, std::string(40 * 1024, 'n')));
-    EXPECT_EQ(read_bytes(path), std::string(40 * 1024, 'n'));
-    EXPECT_EQ(entry_count(temp.path()), 1u);
 }
 
 TEST(WriteWholeFile, AReadOnlyFolderRefusesAndKeepsTheDocument) {
