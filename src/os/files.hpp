@@ -78,7 +78,9 @@ using FileStatus = FileResult<std::monostate>;
 [[nodiscard]] FileStatus create_folder_tree(std::string_view folder);
 
 // Replaces the whole content of the file at `path` with `bytes`, creating it when missing.
-// A failure leaves the former content intact wherever the back-end can replace atomically.
+// A failure leaves the former content intact wherever the back-end can replace atomically; where
+// the system refuses the replace but the file itself can still be written, it is rewritten in
+// place, and only a failure midway there loses the former content. No temporary file remains.
 [[nodiscard]] FileStatus write_whole_file(std::string_view path, std::string_view bytes);
 
 // The whole content of the file at `path`, which must be well-formed UTF-8.
