@@ -37,7 +37,7 @@ void check_string_form(std::string_view text, std::size_t spare) {
         buffer.reserve(1 + text.size() + room);
         buffer += '"';
         buffer.append(text);
-        scribane::commands::finish_json_string_in_place(buffer);
+        check(scribane::commands::finish_json_string_in_place(buffer), "finish_json_string_in_place refused a small text");
         check(buffer == expected, "finish_json_string_in_place differs from the plain writer");
     }
 }

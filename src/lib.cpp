@@ -60,9 +60,13 @@ std::string fatal_report(std::string_view thread, std::string_view file, unsigne
     return text;
 }
 
+os::ThreadSettings configuration_thread_settings() {
+    return {std::string(configuration_thread_name), CONFIGURATION_THREAD_STACK_SIZE};
+}
+
 config::ShellConfiguration build_configuration_on_thread(config::AssetTable assets) {
     // 1. The thread's settings. 2. The asset table moves into the work.
-    const os::ThreadSettings settings{std::string(configuration_thread_system_name), CONFIGURATION_THREAD_STACK_SIZE};
+    const os::ThreadSettings settings = configuration_thread_settings();
     BuildOutcome slot;
     auto work = [&slot, assets = std::move(assets)]() mutable {
         try {

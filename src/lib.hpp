@@ -7,15 +7,15 @@
 
 #include "config/asset_box.hpp"
 #include "config/shell_configuration.hpp"
+#include "os/thread.hpp"
 
 namespace scribane {
 
 inline constexpr std::size_t CONFIGURATION_THREAD_STACK_SIZE = 8 * 1024 * 1024;  // 8,388,608 bytes
 
-// The configuration thread's name as failure reports give it. The system keeps only its first
-// 15 bytes on Linux ("generated-appli"), so the shorter form below is what tools such as ps show.
+// The configuration thread's name, as failure reports give it and as the thread is named. A
+// thread description on Windows holds it whole; Linux keeps its first 15 bytes ("generated appli").
 inline constexpr std::string_view configuration_thread_name = "generated application context creation";
-inline constexpr std::string_view configuration_thread_system_name = "appctx-creation";
 
 // The line after a failed build of the configuration.
 inline constexpr std::string_view configuration_failed_line =
@@ -28,6 +28,9 @@ inline constexpr int startup_failure_status = 101;
 
 // The start-up sequence.
 [[noreturn]] void run_shell();
+
+// The configuration thread's name and stack.
+[[nodiscard]] os::ThreadSettings configuration_thread_settings();
 
 // Builds the configuration on the configuration thread and waits for it; every failure ends the
 // process with status 101.

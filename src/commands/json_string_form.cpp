@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+
+#include "os/fallible_allocation.hpp"
 
 namespace scribane::commands {
 
@@ -89,11 +92,8 @@ constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
     return extra;
 }
 
-}  // namespace
-
-std::string json_string_form(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + extra_length(text) + 2);
+// Appends the JSON string form of `text` to `out`, whose capacity the caller has reserved.
+void append_json_string_form(std::string& out, std::string_view text) {
     out += '"';
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -109,20 +109,35 @@ std::string json_string_form(std::string_view text) {
     }
     out.append(text.data() + run, text.size() - run);
     out += '"';
+}
+
+}  // namespace
+
+std::string json_string_form(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + extra_length(text) + 2);
+    append_json_string_form(out, text);
     return out;
 }
 
-void finish_json_string_in_place(std::string& buffer) {
+bool finish_json_string_in_place(std::string& buffer) {
     const std::string_view text = std::string_view(buffer).substr(1);
     const std::size_t extra = extra_length(text);
-    if (extra == 0) {
-        buffer += '"';
-        return;
-    }
     const std::size_t size = buffer.size();
     if (buffer.capacity() < size + extra + 1) {
-        buffer = json_string_form(text);
-        return;
+        // A new text of the exact size: growing this one would double its capacity. The size
+        // comes from the document, so a refusal is an answer, not the end of the program.
+        std::string escaped;
+        if (!os::try_reserve(escaped, size + extra + 1)) {
+            return false;
+        }
+        append_json_string_form(escaped, text);
+        buffer = std::move(escaped);
+        return true;
+    }
+    if (extra == 0) {
+        buffer += '"';
+        return true;
     }
     buffer.resize(size + extra + 1);
     // Walk back from the end so that nothing is overwritten before it is read.
@@ -166,6 +181,7 @@ void finish_json_string_in_place(std::string& buffer) {
         --in;
         out = put_escape_before(out, *in);
     }
+    return true;
 }
 
 }  // namespace scribane::commands

@@ -61,7 +61,10 @@ void read_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
         send_rejection(reply, error_text_value(read.error()));
         return;
     }
-    finish_json_string_in_place(json);
+    if (!finish_json_string_in_place(json)) {
+        send_rejection(reply, error_text_value(os::FileError::out_of_memory()));
+        return;
+    }
     reply.resolve_json(std::move(json));
 }
 

@@ -1,7 +1,9 @@
 // Replaces the global allocation functions so that exhausted memory ends the process at once,
 // as the configuration's failure handling requires, instead of unwinding with std::bad_alloc.
 // Linux has no fast-fail exit code; std::abort() (SIGABRT) is the nearest equivalent. The
-// nothrow forms keep their contract and return null: their callers handle the failure.
+// nothrow forms keep their contract and return null: their callers handle the failure. So do
+// the reservations made inside an os::FallibleAllocations scope (a document's buffer), which
+// get std::bad_alloc.
 
 #include "config/allocation_failure.hpp"
 
@@ -9,6 +11,8 @@
 
 #include <cstdlib>
 #include <new>
+
+#include "os/fallible_allocation.hpp"
 
 namespace scribane::config {
 
@@ -61,15 +65,20 @@ void* allocate_aligned(std::size_t size, std::align_val_t alignment) noexcept {
     return block;
 }
 
-void* allocate_or_die(std::size_t size) noexcept {
+[[noreturn]] void fail_allocation(std::size_t size) {
+    if (os::allocation_failure_is_recoverable()) throw std::bad_alloc();
+    report_allocation_failure(size);
+}
+
+void* allocate_or_die(std::size_t size) {
     void* block = allocate(size);
-    if (block == nullptr) report_allocation_failure(size);
+    if (block == nullptr) fail_allocation(size);
     return block;
 }
 
-void* allocate_aligned_or_die(std::size_t size, std::align_val_t alignment) noexcept {
+void* allocate_aligned_or_die(std::size_t size, std::align_val_t alignment) {
     void* block = allocate_aligned(size, alignment);
-    if (block == nullptr) report_allocation_failure(size);
+    if (block == nullptr) fail_allocation(size);
     return block;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Exhausted memory ends the process at once: one line on standard error, then abort, with
-// nothing unwound. The replaced global allocation functions live in allocation_failure.cpp.
+// nothing unwound; only inside an os::FallibleAllocations scope does operator new throw
+// std::bad_alloc instead. The replaced global allocation functions live in allocation_failure.cpp.
 
 #include <cstddef>
 

@@ -78,16 +78,20 @@ using FileStatus = FileResult<std::monostate>;
 [[nodiscard]] FileStatus create_folder_tree(std::string_view folder);
 
 // Replaces the whole content of the file at `path` with `bytes`, creating it when missing.
-// A failure leaves the former content intact wherever the back-end can replace atomically.
+// A failure leaves the former content intact wherever the back-end can replace atomically; where
+// the system refuses the replace but the file itself can still be written, it is rewritten in
+// place, and only a failure midway there loses the former content. No temporary file remains.
 [[nodiscard]] FileStatus write_whole_file(std::string_view path, std::string_view bytes);
 
 // The whole content of the file at `path`, which must be well-formed UTF-8.
 [[nodiscard]] FileResult<std::string> read_whole_file(std::string_view path);
 
 // The same, appended to what `buffer` already holds (which is kept and not checked). When
-// `spare_for` is given, room for spare_for(size hint) further bytes is reserved as well if it can
-// be had, so that a caller can grow the text in place; the content alone decides "out of memory".
-// On failure `buffer` holds its former bytes only.
+// `spare_for` is given, room for up to spare_for(size hint) further bytes is reserved as well, as
+// much of it as can be had, so that a caller can grow the text in place; the content alone
+// decides "out of memory". Every reservation here reports a refusal as "out of memory", also in
+// a program whose other allocations end it when memory runs out. On failure `buffer` holds its
+// former bytes only.
 using SpareRoom = std::size_t (*)(std::size_t content_size) noexcept;
 [[nodiscard]] FileStatus read_whole_file_into(std::string_view path, std::string& buffer, SpareRoom spare_for = nullptr);
 

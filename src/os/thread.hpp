@@ -10,8 +10,9 @@
 namespace scribane::os {
 
 struct ThreadSettings {
-    // The name the system shows for the thread. Linux keeps at most 15 bytes of it (the kernel's
-    // limit of 16 with the terminating NUL); a longer name is cut at a character boundary.
+    // The name the system shows for the thread, given whole: a Windows thread description keeps
+    // all of it, while Linux keeps at most 15 bytes (the kernel's limit of 16 with the
+    // terminating NUL), so the POSIX back-end cuts a longer name at a character boundary.
     std::string name;
     std::size_t stack_size = 0;  // bytes; always passed to the system, never its default
 };

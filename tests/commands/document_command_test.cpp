@@ -144,14 +144,14 @@ TEST(JsonStringForm, EscapesOnlyWhatJsonNeeds) {
     EXPECT_EQ(json_string_form(all), expected);
     std::string grown = "\"" + all;
     grown.reserve(grown.size() * 7);
-    finish_json_string_in_place(grown);
+    ASSERT_TRUE(finish_json_string_in_place(grown));
     EXPECT_EQ(grown, expected);
     // In place, with and without room to grow.
     for (const std::size_t room : {std::size_t{0}, std::size_t{100}}) {
         std::string buffer = "\"";
         buffer.reserve(1 + 14 + room);
         buffer += std::string("x\"y\n\x01z\\", 7);
-        finish_json_string_in_place(buffer);
+        ASSERT_TRUE(finish_json_string_in_place(buffer));
         EXPECT_EQ(buffer, json_string_form(std::string("x\"y\n\x01z\\", 7)));
     }
 }

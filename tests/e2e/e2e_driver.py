@@ -212,8 +212,8 @@ def xdotool(*arguments):
 class Program:
     """One program run in its own session; `started` is when it was launched."""
 
-    def __init__(self, binary, transport=None, arguments=()):
-        env = dict(os.environ, WEBKIT_DISABLE_COMPOSITING_MODE="1")
+    def __init__(self, binary, transport=None, arguments=(), environment=None):
+        env = dict(os.environ, WEBKIT_DISABLE_COMPOSITING_MODE="1", **(environment or {}))
         if transport:
             env["SCRIBANE_TEST_TRANSPORTS"] = transport
         self.stderr = tempfile.TemporaryFile(mode="w+")

@@ -38,11 +38,11 @@ def main_window():
     return xdotool("search", "--sync", "--onlyvisible", "--name", "^" + MAIN_TITLE + "$")
 
 
-def dialog_window(previous, timeout=60):
-    """The newly shown file chooser: GTK names an untitled dialog after the program."""
+def dialog_window(previous, title, timeout=60):
+    """The newly shown file chooser, which bears `title`."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^scribane$"],
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
                                capture_output=True, text=True)
         for window in found.stdout.split():
             if window in previous:
@@ -51,7 +51,7 @@ def dialog_window(previous, timeout=60):
             if "_NET_WM_WINDOW_TYPE_DIALOG" in kind.stdout:
                 return window
         time.sleep(0.1)
-    raise AssertionError("no save dialog appeared")
+    raise AssertionError("no dialog titled %r appeared" % title)
 
 
 def answer(window, *steps):
@@ -84,7 +84,8 @@ def run_page_api(args):
 def run_save_dialog(args):
     with tempfile.TemporaryDirectory() as folder:
         server = serve(443, {"/scribane.php": read_page("save_dialog.html")}, make_certificate(args.cert_dir))
-        program = Program(args.binary)
+        # The dialog's title is GTK's own "Save As", here in English.
+        program = Program(args.binary, environment={"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
         seen = []
         try:
             main_window()
@@ -97,7 +98,7 @@ def run_save_dialog(args):
             ]
             got = {}
             for index, steps in enumerate(rounds):
-                window = dialog_window(seen)
+                window = dialog_window(seen, "Save As")
                 seen.append(window)
                 print("round %d: dialog %s" % (index, window))
                 answer(window, *steps)

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/wait.h>
 
@@ -22,6 +24,7 @@ namespace {
 
 using scribane::testing::entry_count;
 using scribane::testing::read_bytes;
+using scribane::testing::BindMount;
 using scribane::testing::TempFolder;
 using scribane::testing::TmpfsMount;
 using scribane::testing::write_bytes;
@@ -158,7 +161,7 @@ TEST(WriteWholeFile, AFailedWriteKeepsTheFormerDocument) {
         const char* text;
     };
     const Case cases[] = {
-        {"no space at the start", 0, ENOSPC, "No space left on device (os error 28)"},
+        {"too large at the start", 0, EFBIG, "File too large (os error 27)"},
         {"I/O error midway", 5000, EIO, "Input/output error (os error 5)"},
     };
     for (const Case& c : cases) {
@@ -180,17 +183,128 @@ TEST(WriteWholeFile, AFailedWriteKeepsTheFormerDocument) {
     EXPECT_EQ(read_bytes(temp / "note.md"), "kept");
 }
 
-TEST(WriteWholeFile, AFullDiskKeepsTheFormerDocument) {
-    TempFolder temp;
-    const TmpfsMount disk(temp.path(), "size=64k");
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the injected ENOSPC case covers the path";
+[[nodiscard]] ino_t inode_of(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The real calls, but `call` ("create" of the temporary file, its first "write", "fsync",
+// "rename") fails with `code`.
+posix::FileCalls failing_call(std::string_view call, int code) {
+    auto calls = posix::real_file_calls();
+    auto fail = [code] {
+        errno = code;
+        return -1;
+    };
+    if (call == "create") {
+        calls.open_new = [fail](const char*, int, mode_t) { return fail(); };
+    } else if (call == "write") {
+        auto first = std::make_shared<bool>(true);
+        calls.write = [fail, first](int fd, const void* data, std::size_t size) -> ssize_t {
+            return std::exchange(*first, false) ? fail() : ::write(fd, data, size);
+        };
+    } else if (call == "fsync") {
+        calls.fsync = [fail](int) { return fail(); };
+    } else {
+        calls.rename = [fail](const char*, const char*) { return fail(); };
     }
+    return calls;
+}
+
+TEST(WriteWholeFile, ARefusedReplaceFallsBackToTheRewriteInPlaceWhereThatCanServe) {
+    enum class Outcome { Renamed, InPlace, Refused };
+    struct Case {
+        const char* call;
+        int code;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // A folder that takes no new entry, names taken, file systems without exclusive create.
+        {"create", EACCES, Outcome::InPlace}, {"create", EPERM, Outcome::InPlace}, {"create", EEXIST, Outcome::InPlace},
+        {"create", EINVAL, Outcome::InPlace}, {"create", ENOTSUP, Outcome::InPlace},
+        {"create", ENAMETOOLONG, Outcome::InPlace}, {"create", EMLINK, Outcome::InPlace},
+        {"create", ENOSPC, Outcome::InPlace}, {"create", EIO, Outcome::Refused},
+        // No room for a second copy (there is room in place here); a failing device; too large.
+        {"write", ENOSPC, Outcome::InPlace}, {"write", EDQUOT, Outcome::Refused}, {"write", EIO, Outcome::Refused},
+        {"write", EFBIG, Outcome::Refused}, {"write", EINVAL, Outcome::Refused},
+        // A file system that cannot flush still renames; a failing device does not.
+        {"fsync", EINVAL, Outcome::Renamed}, {"fsync", ENOSPC, Outcome::InPlace}, {"fsync", EIO, Outcome::Refused},
+        // A mount point, another mount, no rename on this file system, a sticky folder, ...
+        {"rename", EBUSY, Outcome::InPlace}, {"rename", EXDEV, Outcome::InPlace}, {"rename", EINVAL, Outcome::InPlace},
+        {"rename", ENOTSUP, Outcome::InPlace}, {"rename", EPERM, Outcome::InPlace}, {"rename", EACCES, Outcome::InPlace},
+        {"rename", EMLINK, Outcome::InPlace}, {"rename", ENOSPC, Outcome::InPlace}, {"rename", ENOENT, Outcome::InPlace},
+        {"rename", EIO, Outcome::Refused},
+    };
+    const std::string former = "the former document, longer than what replaces it";
+    const std::string next(20000, 'n');
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.call) + " fails with " + std::strerror(c.code);
+        TempFolder temp;
+        const std::string path = temp / "note.md";
+        write_bytes(path, former);
+        const ino_t before = inode_of(path);
+        FileStatus status = file_ok();
+        {
+            const posix::ScopedFileCalls faults(failing_call(c.call, c.code));
+            status = write_whole_file(path, next);
+        }
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_EQ(error_text(status), system_error_text(c.code)) << what;
+            EXPECT_EQ(read_bytes(path), former) << what;
+        } else {
+            EXPECT_TRUE(status) << what << ": " << error_text(status);
+            EXPECT_EQ(read_bytes(path), next) << what;
+            EXPECT_EQ(inode_of(path) == before, c.outcome == Outcome::InPlace) << what;
+        }
+        EXPECT_EQ(entry_count(temp.path()), 1u) << what << ": a temporary file stayed";
+    }
+    // A brand-new document whose folder takes no temporary file is created in place.
+    TempFolder temp;
+    const posix::ScopedFileCalls faults(failing_call("create", EACCES));
+    ASSERT_TRUE(write_whole_file(temp / "fresh.md", "new"));
+    EXPECT_EQ(read_bytes(temp / "fresh.md"), "new");
+}
+
+TEST(WriteWholeFile, ABindMountedFileIsRewrittenInPlace) {
+    TempFolder temp;
+    const std::string source = temp / "source.md";
     const std::string path = temp / "note.md";
-    write_bytes(path, "the former document");
-    EXPECT_EQ(error_text(write_whole_file(path, std::string(256 * 1024, 'x'))), "No space left on device (os error 28)");
-    EXPECT_EQ(read_bytes(path), "the former document");
-    EXPECT_EQ(entry_count(temp.path()), 1u);
+    write_bytes(source, "the former document, longer than the new one");
+    write_bytes(path, "");
+    const BindMount mount(source, path);
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "cannot bind-mount a file here (needs root)";
+    }
+    ASSERT_TRUE(write_whole_file(path, "new text")) << "the rename over a mount point is refused with EBUSY";
+    EXPECT_EQ(read_bytes(path), "new text");
+    EXPECT_EQ(read_bytes(source), "new text");  // the mounted file itself, replaced whole
+    EXPECT_EQ(entry_count(temp.path()), 2u);     // no temporary file beside it
+}
+
+TEST(WriteWholeFile, AFullDiskWritesInPlaceOnlyWhereTheDocumentFitsThere) {
+    struct Case {
+        const char* what;
+        std::string former;
+        std::string next;
+        bool written;
+    };
+    const Case cases[] = {
+        {"room for neither copy", "the former document", std::string(256 * 1024, 'x'), false},
+        {"room for the new document in place only", std::string(40 * 1024, 'o'), std::string(40 * 1024, 'n'), true},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const TmpfsMount disk(temp.path(), "size=64k");
+        if (!disk.mounted()) {
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        }
+        const std::string path = temp / "note.md";
+        write_bytes(path, c.former);
+        const FileStatus status = write_whole_file(path, c.next);
+        EXPECT_EQ(error_text(status), c.written ? "" : "No space left on device (os error 28)") << c.what;
+        EXPECT_EQ(read_bytes(path), c.written ? c.next : c.former) << c.what;
+        EXPECT_EQ(entry_count(temp.path()), 1u) << c.what;
+    }
 }
 
 TEST(WriteWholeFile, AReadOnlyFolderRefusesAndKeepsTheDocument) {

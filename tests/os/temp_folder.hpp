@@ -51,27 +51,40 @@ inline std::size_t entry_count(const std::string& folder) {
     return count;
 }
 
-// A tmpfs mounted on a folder for the test's lifetime; needs root (CI runs as root).
-class TmpfsMount {
+// A mount for the test's lifetime; needs root (CI runs as root).
+class ScopedMount {
 public:
-    TmpfsMount(const std::string& at, const std::string& options) : at_(at) {
-        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    ScopedMount(const char* source, const std::string& at, const char* type, unsigned long flags, const char* options)
+        : at_(at) {
+        mounted_ = ::mount(source, at.c_str(), type, flags, options) == 0;
     }
-    ~TmpfsMount() {
+    ~ScopedMount() {
         if (mounted_) {
             (void)::umount2(at_.c_str(), MNT_DETACH);
         }
     }
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
     [[nodiscard]] bool mounted() const noexcept { return mounted_; }
+
+protected:
+    std::string at_;
+    bool mounted_ = false;
+};
+
+// A tmpfs mounted on a folder.
+class TmpfsMount : public ScopedMount {
+public:
+    TmpfsMount(const std::string& at, const std::string& options) : ScopedMount("tmpfs", at, "tmpfs", 0, options.c_str()) {}
     [[nodiscard]] bool remount_read_only() {
         return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
+};
 
-private:
-    std::string at_;
-    bool mounted_ = false;
+// A file or folder mounted over another one, as containers and sandboxes do.
+class BindMount : public ScopedMount {
+public:
+    BindMount(const std::string& source, const std::string& at) : ScopedMount(source.c_str(), at, nullptr, MS_BIND, nullptr) {}
 };
 
 }  // namespace scribane::testing

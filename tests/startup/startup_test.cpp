@@ -21,8 +21,11 @@ TEST(Startup, ConfigurationComesBackFromItsThreadWithTheEmptyAssets) {
 }
 
 TEST(Startup, ThreadSettingsAreFixed) {
-    EXPECT_EQ(CONFIGURATION_THREAD_STACK_SIZE, 8'388'608u);
-    EXPECT_LE(configuration_thread_system_name.size(), 15u) << "Linux keeps 15 bytes of a thread name";
+    const os::ThreadSettings settings = configuration_thread_settings();
+    EXPECT_EQ(settings.stack_size, 8'388'608u);
+    // The whole name: only the POSIX back-end cuts it to the 15 bytes Linux keeps.
+    EXPECT_EQ(settings.name, "generated application context creation");
+    EXPECT_EQ(os::system_thread_name(settings.name), "generated appli");
 }
 
 }  // namespace

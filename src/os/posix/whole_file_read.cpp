@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <string>
 
 #include "os/files.hpp"
 #include "os/posix/system_path.hpp"
 #include "os/posix/unique_fd.hpp"
+#include "os/read_buffer.hpp"
 #include "os/utf8.hpp"
 
 namespace scribane::os {
@@ -20,17 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxReadChunk = 0x7ffff000;
 constexpr std::size_t kProbeSize = 32;
-constexpr std::size_t kMinimumGrowth = 8192;
-
-// Grows the buffer's size (its bytes past `used` are scratch); false when memory cannot be had.
-[[nodiscard]] bool grow(std::string& buffer, std::size_t at_least) noexcept {
-    try {
-        buffer.resize(std::max({buffer.size() * 2, at_least, kMinimumGrowth}));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 [[nodiscard]] ssize_t read_some(int fd, char* into, std::size_t size) noexcept {
     for (;;) {
@@ -78,23 +67,9 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
                                                               : static_cast<std::size_t>(size);
     }
 
-    // 4. One reservation at the hinted size, before any byte is read.
-    if (hint > buffer.max_size() - prefix) {
-        return FileError::out_of_memory();
-    }
-    if (spare_for != nullptr) {
-        const std::size_t spare = spare_for(hint);
-        if (spare <= buffer.max_size() - prefix - hint) {
-            try {
-                buffer.reserve(prefix + hint + spare);
-            } catch (const std::exception&) {
-                // The spare room is a convenience; the content alone must fit.
-            }
-        }
-    }
-    try {
-        buffer.resize(prefix + hint);
-    } catch (const std::exception&) {
+    // 4. One reservation at the hinted size, before any byte is read, with as much of the
+    //    caller's spare room as can be had.
+    if (!make_read_room(buffer, hint, spare_for != nullptr ? spare_for(hint) : 0)) {
         return FileError::out_of_memory();
     }
 
@@ -111,7 +86,7 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
             if (got == 0) {
                 break;
             }
-            if (!grow(buffer, used + static_cast<std::size_t>(got))) {
+            if (!grow_read_room(buffer, used + static_cast<std::size_t>(got))) {
                 return fail(FileError::out_of_memory());
             }
             std::memcpy(buffer.data() + used, probe, static_cast<std::size_t>(got));

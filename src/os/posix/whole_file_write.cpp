@@ -1,12 +1,15 @@
 // Writing a document whole, without losing the former one on a failure: the bytes go to a new
 // file in the same folder, which is flushed and then renamed over the target. The target's
 // permission bits, owner and extended attributes (ACLs) carry over. Where a rename would change
-// what others see (several hard links, an owner we cannot give the new file, not a regular file)
-// or the folder refuses a new file, the target is rewritten in place instead.
+// what others see (several hard links, an owner we cannot give the new file, not a regular file),
+// and wherever the system refuses the new file or the rename while the target itself can still
+// be written (a bind-mounted file, a folder that takes no new entries, a file system without
+// rename), the target is rewritten in place instead, and no temporary file stays behind.
 
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -133,7 +136,7 @@ struct TempFile {
         char name[40];
         std::snprintf(name, sizeof name, "/.scribane-%016llx.tmp", static_cast<unsigned long long>(random));
         std::string path = folder + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        const int fd = posix::file_calls().open_new(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0) {
             return TempFile{UniqueFd(fd), std::move(path)};
         }
@@ -178,8 +181,57 @@ void flush_folder(const std::string& folder) {
     }
 }
 
-[[nodiscard]] bool folder_refuses_new_file(int code) noexcept {
-    return code == EACCES || code == EROFS || code == EPERM;
+// Where a refusal on the way to the atomic replace came from: the new name (the temporary file
+// made, given the target's mode, renamed) or the bytes (written, flushed, closed).
+enum class Step { Name, Bytes };
+
+// What a refusal leaves. The former document is still intact.
+enum class AfterRefusal { RewriteInPlace, RewriteInPlaceIfRoom, Fail };
+
+[[nodiscard]] AfterRefusal after_refusal(int code, Step step) noexcept {
+    switch (code) {
+    // The device failed, or the kernel is short of memory: a rewrite in place would most likely
+    // fail too, midway, and take the intact former document with it.
+    case EIO:
+    case ENOMEM:
+    // The same bytes are too large for any file there, the target included.
+    case EFBIG:
+        return AfterRefusal::Fail;
+    // No room for a second copy beside the target; in place the target's own blocks are given
+    // back before the new ones are taken, so it may still fit.
+    case ENOSPC:
+    case EDQUOT:
+        return AfterRefusal::RewriteInPlaceIfRoom;
+    // A refusal of the new name or of the switch concerns neither the target's bytes nor its
+    // disk: EBUSY (the target is a mount point, such as a bind-mounted file), EXDEV (it lies on
+    // another mount than its folder), EACCES, EPERM and EROFS (the folder takes no new entry, a
+    // sticky folder, modes that cannot be set), EEXIST (every made-up name taken), EINVAL,
+    // ENOTSUP and EOPNOTSUPP (a file system without exclusive creation or rename), EMLINK,
+    // ENAMETOOLONG (the made-up name is longer than the target's), ENOENT (the new file removed
+    // meanwhile). Where the target cannot be written either, its own open or write gives the
+    // answer before any byte of the former document is lost. A failed write of the bytes
+    // themselves would fail the same way in place.
+    default:
+        return step == Step::Name ? AfterRefusal::RewriteInPlace : AfterRefusal::Fail;
+    }
+}
+
+// Whether `size` bytes fit where the target now is, once its own blocks are freed. A quota
+// is not shown to us: there only what the target gives back counts.
+[[nodiscard]] bool room_in_place(int target, std::size_t size, int code) noexcept {
+    struct stat info {};
+    struct statvfs disk {};
+    if (::fstat(target, &info) != 0 || ::fstatvfs(target, &disk) != 0) {
+        return false;
+    }
+    const auto own = static_cast<unsigned long long>(info.st_blocks) * 512;
+    const unsigned long long block = disk.f_bsize != 0 ? disk.f_bsize : 4096;
+    const unsigned long long needed = (static_cast<unsigned long long>(size) + block - 1) / block * block;
+    if (code == EDQUOT) {
+        return needed <= own;
+    }
+    const unsigned long long blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return needed <= static_cast<unsigned long long>(blocks) * disk.f_frsize + own;
 }
 
 }  // namespace
@@ -211,30 +263,52 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         return last_error();
     }
 
+    // A refusal on the way to the replace, with nothing left behind: the in-place rewrite where
+    // it can still serve, else the refusal itself.
+    std::string temp_path;
+    auto refused = [&](int code, Step step) -> FileStatus {
+        if (!temp_path.empty()) {
+            (void)::unlink(temp_path.c_str());
+        }
+        switch (after_refusal(code, step)) {
+        case AfterRefusal::RewriteInPlace:
+            return rewrite_in_place(target, std::move(existing), bytes);
+        case AfterRefusal::RewriteInPlaceIfRoom:
+            if (existing.valid() && room_in_place(existing.get(), bytes.size(), code)) {
+                return rewrite_in_place(target, std::move(existing), bytes);
+            }
+            break;
+        case AfterRefusal::Fail:
+            break;
+        }
+        return FileError::system(code);
+    };
+
     // 3. A new file beside the target. Private until its mode is set; a brand-new document gets
     //    the mode an ordinary create would give it.
     const std::string folder = folder_of(target);
     auto temp = create_temp_file(folder, existing.valid() ? 0600 : 0666);
     if (!temp) {
-        if (temp.error().kind() == FileError::Kind::System && folder_refuses_new_file(temp.error().code())) {
-            return rewrite_in_place(target, std::move(existing), bytes);
+        if (temp.error().kind() != FileError::Kind::System) {
+            return temp.error();
         }
-        return temp.error();
+        return refused(temp.error().code(), Step::Name);
     }
     TempFile file = std::move(temp).value();
-    auto discard = [&file] { (void)::unlink(file.path.c_str()); };
+    temp_path = file.path;
 
     if (existing.valid()) {
         if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
             ::fchown(file.fd.get(), info.st_uid, info.st_gid) != 0) {
             // Renaming would hand the document to another owner: keep the file, rewrite it.
-            discard();
+            file.fd.reset();
+            (void)::unlink(temp_path.c_str());
             return rewrite_in_place(target, std::move(existing), bytes);
         }
         if (::fchmod(file.fd.get(), info.st_mode & 07777) != 0) {
-            const FileError error = last_error();
-            discard();
-            return error;
+            const int code = errno;
+            file.fd.reset();
+            return refused(code, Step::Name);
         }
         copy_extended_attributes(existing.get(), file.fd.get());
         // The former content leaves the cache with the rename anyway; giving its pages back now
@@ -242,30 +316,31 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         (void)::posix_fadvise(existing.get(), 0, 0, POSIX_FADV_DONTNEED);
     }
 
-    // 4. The bytes, on disk before the rename makes them the document.
+    // 4. The bytes, on disk before the rename makes them the document. A write that stops short
+    //    (no error code) would stop short in place too.
     if (auto written = write_all(file.fd.get(), bytes); !written) {
-        discard();
-        return written.error();
+        file.fd.reset();
+        if (written.error().kind() != FileError::Kind::System) {
+            (void)::unlink(temp_path.c_str());
+            return written.error();
+        }
+        return refused(written.error().code(), Step::Bytes);
     }
     if (posix::file_calls().fsync(file.fd.get()) != 0) {
-        const FileError error = last_error();
-        discard();
-        return error;
+        const int code = errno;
+        // A file system that cannot flush this file (EINVAL, ENOTSUP, EROFS) still renames it.
+        if (code != EINVAL && code != ENOTSUP && code != EOPNOTSUPP && code != EROFS) {
+            file.fd.reset();
+            return refused(code, Step::Bytes);
+        }
     }
     if (::close(file.fd.release()) != 0) {
-        const FileError error = last_error();
-        discard();
-        return error;
+        return refused(errno, Step::Bytes);  // a network file system reports a failed write here
     }
 
     // 5. The switch: other readers see the old document or the new one, never a mix.
-    if (::rename(file.path.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        discard();
-        if (folder_refuses_new_file(code)) {
-            return rewrite_in_place(target, std::move(existing), bytes);
-        }
-        return FileError::system(code);
+    if (posix::file_calls().rename(temp_path.c_str(), target.c_str()) != 0) {
+        return refused(errno, Step::Name);
     }
     flush_folder(folder);
     return file_ok();

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "os/files.hpp"
+#include "os/read_buffer.hpp"
 #include "os/utf8.hpp"
 #include "os/win32/system_path.hpp"
 #include "os/win32/unique_handle.hpp"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::size_t kMaxReadChunk = 0xFFFFFFFFu;
 constexpr std::size_t kProbeSize = 32;
-constexpr std::size_t kMinimumGrowth = 8192;
 
 // The size the system reports for an open file; none when either query fails.
 [[nodiscard]] std::optional<std::uint64_t> size_hint(HANDLE file) noexcept {
@@ -49,16 +48,6 @@ constexpr std::size_t kMinimumGrowth = 8192;
     return static_cast<std::size_t>(got);
 }
 
-// Grows the buffer's size (its bytes past `used` are scratch); false when memory cannot be had.
-[[nodiscard]] bool grow(std::string& buffer, std::size_t at_least) noexcept {
-    try {
-        buffer.resize(std::max({buffer.size() * 2, at_least, kMinimumGrowth}));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 FileResult<std::string> read_whole_file(std::string_view path) {
@@ -82,12 +71,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
     // 4. One reservation at the hinted size, before any byte is read.
     std::string buffer;
     if (hint && *hint > 0) {
-        if (*hint > buffer.max_size()) {
-            return FileError::out_of_memory();
-        }
-        try {
-            buffer.resize(static_cast<std::size_t>(*hint));
-        } catch (const std::exception&) {
+        if (*hint > buffer.max_size() || !make_read_room(buffer, static_cast<std::size_t>(*hint), 0)) {
             return FileError::out_of_memory();
         }
     }
@@ -105,7 +89,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
             if (got.value() == 0) {
                 break;
             }
-            if (!grow(buffer, used + got.value())) {
+            if (!grow_read_room(buffer, used + got.value())) {
                 return FileError::out_of_memory();
             }
             std::memcpy(buffer.data() + used, probe, got.value());

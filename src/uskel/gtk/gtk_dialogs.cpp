@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace scribane::uskel::gtk {
@@ -79,11 +80,45 @@ struct DialogWidget {
     return gtk_dialog_run(question.dialog()) == GTK_RESPONSE_ACCEPT;
 }
 
+// A label without its mnemonic marks: "Save _As" gives "Save As", "__" a plain "_", and the
+// "(_A)" that East Asian translations append goes whole.
+[[nodiscard]] std::string without_mnemonic(std::string_view label) {
+    std::string text;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label.compare(i, 2, "(_") == 0 && i + 3 < label.size() && label[i + 3] == ')') {
+            i += 3;
+            continue;
+        }
+        if (label[i] == '_') {
+            if (i + 1 < label.size() && label[i + 1] == '_') {
+                text += '_';
+                ++i;
+            }
+            continue;
+        }
+        text += label[i];
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The page's title, or the one the system's own dialogs bear ("Save As", "Open"), in the
+// user's language from GTK's own translations of its stock labels.
+[[nodiscard]] std::string chooser_title(GtkFileChooserAction action, const FileDialogRequest& request) {
+    if (request.title) {
+        return *request.title;
+    }
+    const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+    return without_mnemonic(g_dpgettext2("gtk30", "Stock label", saving ? "Save _As" : "_Open"));
+}
+
 [[nodiscard]] std::optional<PickedPath> run_file_chooser(GtkFileChooserAction action, const FileDialogRequest& request) {
     const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-    const DialogWidget chooser_dialog(gtk_file_chooser_dialog_new(
-        request.title ? request.title->c_str() : nullptr, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
-        saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr));
+    const DialogWidget chooser_dialog(gtk_file_chooser_dialog_new(chooser_title(action, request).c_str(), nullptr, action,
+                                                                  "_Cancel", GTK_RESPONSE_CANCEL, saving ? "_Save" : "_Open",
+                                                                  GTK_RESPONSE_ACCEPT, nullptr));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(chooser_dialog.widget);
     gtk_dialog_set_default_response(chooser_dialog.dialog(), GTK_RESPONSE_ACCEPT);
 

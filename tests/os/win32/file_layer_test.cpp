@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "os/files.hpp"
 #include "os/win32/file_calls.hpp"
@@ -299,6 +303,38 @@ TEST_F(Win32Files, AReadOnlyFileIsRefusedAndUnchanged) {
     EXPECT_EQ(entries_in_root(), 1);
 }
 
+// The real calls with `call` ("create" of the temporary file, its first "write", "flush",
+// "replace", "move") failing with `code`.
+win32::FileCalls failing_call(std::string_view call, DWORD code) {
+    auto calls = win32::real_file_calls();
+    if (call == "create") {
+        calls.create_new = [code](const wchar_t*, DWORD, DWORD, DWORD, DWORD) {
+            ::SetLastError(code);
+            return INVALID_HANDLE_VALUE;
+        };
+    } else if (call == "write") {
+        calls.write = [code, first = std::make_shared<bool>(true)](HANDLE file, const void* data, DWORD size, DWORD* written) {
+            if (std::exchange(*first, false)) {
+                ::SetLastError(code);
+                return FALSE;
+            }
+            return ::WriteFile(file, data, size, written, nullptr);
+        };
+    } else if (call == "flush") {
+        calls.flush = [code](HANDLE) {
+            ::SetLastError(code);
+            return FALSE;
+        };
+    } else {
+        auto fail = [code](const wchar_t*, const wchar_t*) {
+            ::SetLastError(code);
+            return FALSE;
+        };
+        (call == "replace" ? calls.replace : calls.move) = fail;
+    }
+    return calls;
+}
+
 TEST_F(Win32Files, AFailedWriteKeepsTheFormerContent) {
     put(at("note.md"), "former document");
     struct Fault {
@@ -306,35 +342,25 @@ TEST_F(Win32Files, AFailedWriteKeepsTheFormerContent) {
         win32::FileCalls calls;
         std::string text;
     };
-    auto real = win32::real_file_calls();
+    auto stops_after_three_bytes = win32::real_file_calls();
+    stops_after_three_bytes.write = [first = std::make_shared<bool>(true)](HANDLE, const void*, DWORD size, DWORD* written) {
+        if (*first && size > 3) {
+            *first = false;
+            *written = 3;
+            return TRUE;
+        }
+        ::SetLastError(ERROR_IO_DEVICE);
+        return FALSE;
+    };
+    auto accepts_nothing = win32::real_file_calls();
+    accepts_nothing.write = [](HANDLE, const void*, DWORD, DWORD* written) {
+        *written = 0;
+        return TRUE;
+    };
     Fault faults[] = {
-        {"disk full after some bytes",
-         {[](HANDLE, const void*, DWORD size, DWORD* written) {
-              static bool first = true;
-              if (first && size > 3) {
-                  first = false;
-                  *written = 3;
-                  return TRUE;
-              }
-              ::SetLastError(ERROR_DISK_FULL);
-              return FALSE;
-          },
-          real.flush},
-         expected_text(ERROR_DISK_FULL)},
-        {"write accepts nothing",
-         {[](HANDLE, const void*, DWORD, DWORD* written) {
-              *written = 0;
-              return TRUE;
-          },
-          real.flush},
-         std::string(kWriteZeroText)},
-        {"flush fails",
-         {real.write,
-          [](HANDLE) {
-              ::SetLastError(ERROR_IO_DEVICE);
-              return FALSE;
-          }},
-         expected_text(ERROR_IO_DEVICE)},
+        {"device error after some bytes", stops_after_three_bytes, expected_text(ERROR_IO_DEVICE)},
+        {"write accepts nothing", accepts_nothing, std::string(kWriteZeroText)},
+        {"flush fails", failing_call("flush", ERROR_IO_DEVICE), expected_text(ERROR_IO_DEVICE)},
     };
     for (auto& fault : faults) {
         const win32::ScopedFileCalls scoped(fault.calls);
@@ -343,6 +369,69 @@ TEST_F(Win32Files, AFailedWriteKeepsTheFormerContent) {
         EXPECT_EQ(error_text(written.error()), fault.text) << fault.what;
         EXPECT_EQ(get(at("note.md")), "former document") << fault.what;
         EXPECT_EQ(entries_in_root(), 1) << fault.what;
+    }
+}
+
+TEST_F(Win32Files, ARefusedReplaceFallsBackToTheRewriteInPlaceWhereThatCanServe) {
+    enum class Outcome { Switched, InPlace, Refused };
+    struct Case {
+        const char* call;
+        DWORD code;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // A folder that takes no new entry, names taken, too long a made-up name, no room.
+        {"create", ERROR_ACCESS_DENIED, Outcome::InPlace}, {"create", ERROR_FILE_EXISTS, Outcome::InPlace},
+        {"create", ERROR_FILENAME_EXCED_RANGE, Outcome::InPlace}, {"create", ERROR_INVALID_PARAMETER, Outcome::InPlace},
+        {"create", ERROR_DISK_FULL, Outcome::InPlace}, {"create", ERROR_IO_DEVICE, Outcome::Refused},
+        // No room for a second copy (there is room in place here); a failing device.
+        {"write", ERROR_DISK_FULL, Outcome::InPlace}, {"write", ERROR_HANDLE_DISK_FULL, Outcome::InPlace},
+        {"write", ERROR_IO_DEVICE, Outcome::Refused}, {"write", ERROR_INVALID_PARAMETER, Outcome::Refused},
+        // A file system that cannot flush still takes the switch.
+        {"flush", ERROR_INVALID_FUNCTION, Outcome::Switched}, {"flush", ERROR_DISK_FULL, Outcome::InPlace},
+        // Held without delete sharing, not removable, mapped, another device, no ReplaceFileW.
+        {"replace", ERROR_UNABLE_TO_MOVE_REPLACEMENT, Outcome::InPlace},
+        {"replace", ERROR_UNABLE_TO_REMOVE_REPLACED, Outcome::InPlace},
+        {"replace", ERROR_SHARING_VIOLATION, Outcome::InPlace}, {"replace", ERROR_ACCESS_DENIED, Outcome::InPlace},
+        {"replace", ERROR_USER_MAPPED_FILE, Outcome::InPlace}, {"replace", ERROR_NOT_SAME_DEVICE, Outcome::InPlace},
+        {"replace", ERROR_INVALID_FUNCTION, Outcome::InPlace}, {"replace", ERROR_NOT_SUPPORTED, Outcome::InPlace},
+        {"replace", ERROR_DISK_FULL, Outcome::InPlace}, {"replace", ERROR_IO_DEVICE, Outcome::Refused},
+    };
+    const std::string next = "the new document, longer than the former one";
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.call) + " fails with " + std::to_string(c.code);
+        put(at("note.md"), "former document");
+        // The file's identity: kept by the rewrite in place, new after the switch.
+        auto file_id = [this] {
+            const win32::UniqueHandle file(::CreateFileW(widen(at("note.md")).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                         nullptr, OPEN_EXISTING, 0, nullptr));
+            BY_HANDLE_FILE_INFORMATION info{};
+            (void)::GetFileInformationByHandle(file.get(), &info);
+            return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        };
+        const std::uint64_t before = file_id();
+        FileStatus written = file_ok();
+        {
+            const win32::ScopedFileCalls scoped(failing_call(c.call, c.code));
+            written = write_whole_file(at("note.md"), next);
+        }
+        if (c.outcome == Outcome::Refused) {
+            ASSERT_FALSE(written.ok()) << what;
+            EXPECT_EQ(error_text(written.error()), expected_text(c.code)) << what;
+            EXPECT_EQ(get(at("note.md")), "former document") << what;
+        } else {
+            EXPECT_TRUE(written.ok()) << what << ": " << (written.ok() ? "" : error_text(written.error()));
+            EXPECT_EQ(get(at("note.md")), next) << what;
+            EXPECT_EQ(file_id() == before, c.outcome == Outcome::InPlace) << what;
+        }
+        EXPECT_EQ(entries_in_root(), 1) << what << ": a temporary file stayed";
+    }
+    // A brand-new document that cannot be moved into place is created in place.
+    for (const DWORD code : {static_cast<DWORD>(ERROR_ACCESS_DENIED), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE)}) {
+        const win32::ScopedFileCalls scoped(failing_call("move", code));
+        ASSERT_TRUE(write_whole_file(at("fresh.md"), "new").ok()) << code;
+        EXPECT_EQ(get(at("fresh.md")), "new");
+        ::DeleteFileW(widen(at("fresh.md")).c_str());
     }
 }
 
