@@ -22,10 +22,6 @@ constexpr const char* kDataFile = SCRIBANE_SHARED_DIR "/conformance/wpt/urlpatte
 
 // Cases known to fail, by their minified "pattern" and "inputs" JSON, each with the reason.
 const std::map<std::string, std::string> kExpectedFailures = {
-    {R"x([{"pathname":"/([[a-z]--a])"}] [{"pathname":"/z"}])x",
-     "class set subtraction (the \"v\" flag) is not in PCRE2 10.42"},
-    {R"x([{"pathname":"/([\\d&&[0-1]])"}] [{"pathname":"/0"}])x",
-     "class set intersection (the \"v\" flag) is not in PCRE2 10.42"},
     {R"x(["http://🚲.com/"] ["http://🚲.com/"])x",
      "the URL parser's IDNA (libidn2) refuses the emoji label that UTS #46 admits"},
 };
