@@ -272,9 +272,8 @@ private:
             return lookaround();
         }
         std::optional<std::size_t> frame;
-        const std::size_t atom_start = out_.size();
         if (!atom(frame)) return false;
-        return quantifier(atom_start, frame);
+        return quantifier(frame);
     }
 
     void word_boundary(bool boundary) {
@@ -397,9 +396,8 @@ private:
         return true;
     }
 
-    // The quantifier after the atom written from atom_start on, if any; frame is the atom's when
-    // it is a group.
-    bool quantifier(std::size_t atom_start, std::optional<std::size_t> frame) {
+    // The quantifier after an atom, if any; frame is the atom's when it is a group.
+    bool quantifier(std::optional<std::size_t> frame) {
         Quantifier q;
         switch (peek()) {
             case '*': q = {0, Quantifier::kUnbounded}; ++pos_; break;
@@ -414,13 +412,6 @@ private:
         if (frame) {
             frames_[*frame].repeated = frames_[*frame].repeated || q.max > 1;
             frames_[*frame].optional = frames_[*frame].optional || q.min == 0;
-        }
-        if (q.max == 0) {
-            // NOTE: PCRE2 10.42 fails "(?=(?:a|b){0}c)" on "c"; an atom that never matches, made
-            // optional, is the same empty match.
-            insert_output(atom_start, "(?:(?!)");
-            out_ += ")?";
-            return true;
         }
         if (q.min == 0 && q.max == Quantifier::kUnbounded) {
             out_ += '*';
@@ -517,14 +508,6 @@ private:
         if (!character_escape(value, Context::Atom)) return false;
         emit_char(value);
         return true;
-    }
-
-    // Inserts text into the output, keeping the backreferences' places.
-    void insert_output(std::size_t offset, std::string_view text) {
-        out_.insert(offset, text);
-        for (Backreference& reference : references_) {
-            if (reference.output_offset >= offset) reference.output_offset += text.size();
-        }
     }
 
     void add_backreference(std::size_t source_offset, std::uint32_t number, std::u32string name) {

@@ -50,8 +50,10 @@ Result<PatternRegexp> PatternRegexp::compile(std::string_view regexp, IgnoreCase
     }
     // The translation spells out every class and anchor itself, so no option changes what its
     // escapes mean; an unset group's backreference matches the empty string, as in ECMAScript.
+    // NOTE: PCRE2 10.42's start-of-match optimisations lose matches: "(?:a|)b*\A" on "ab" (JIT),
+    // "(?=(?:a|b){0}c)" on "c". Component expressions are anchored, so they cost little.
     std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP |
-                            PCRE2_NEVER_BACKSLASH_C;
+                            PCRE2_NEVER_BACKSLASH_C | PCRE2_NO_START_OPTIMIZE;
     if (ignore_case == IgnoreCase::Yes) options |= PCRE2_CASELESS;
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
