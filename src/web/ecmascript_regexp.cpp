@@ -203,6 +203,7 @@ public:
             fail(peek() == ')' ? "unmatched \")\"" : "unexpected character");
         }
         if (!error_) resolve_backreferences();
+        if (!error_) error_ = std::move(deferred_error_);
         if (error_) return make_error(*error_);
         return std::move(out_);
     }
@@ -571,10 +572,16 @@ private:
             case PropertyLookup::OfStrings:
                 if (negated) {
                     fail_at(start, "\"\\P\" of a property of strings");
-                } else {
-                    fail_at(start, "a property of strings (valid ECMAScript, but PCRE2 has no equivalent)");
+                    return std::nullopt;
                 }
-                return std::nullopt;
+                // Reported once the rest is known valid: a negated class around it is an error of
+                // its own.
+                if (!deferred_error_) {
+                    deferred_error_ = "a property of strings (valid ECMAScript, but PCRE2 has no equivalent) at code point " +
+                                      std::to_string(start);
+                }
+                escape_has_strings_ = true;
+                return CharSet{};
             case PropertyLookup::Unsupported:
                 fail_at(start, "a Unicode property newer than PCRE2's tables (valid ECMAScript)");
                 return std::nullopt;
@@ -729,9 +736,11 @@ private:
         if (eat('[')) return character_class(value);
         if (peek() == '\\') {
             ++pos_;
+            escape_has_strings_ = false;
             if (std::optional<CharSet> set = class_escape()) {
                 if (error_) return false;
                 value.chars = std::move(*set);
+                value.may_contain_strings = escape_has_strings_;
                 return true;
             }
             if (error_) return false;
@@ -915,6 +924,8 @@ private:
     std::size_t pos_ = 0;
     std::string out_;
     std::optional<std::string> error_;
+    std::optional<std::string> deferred_error_;  // valid, but not translatable
+    bool escape_has_strings_ = false;            // the last \p{…} is a property of strings
     std::vector<Frame> frames_;
     std::vector<std::size_t> path_;                 // the frames enclosing the cursor
     std::vector<std::vector<std::size_t>> groups_;  // per group number - 1: its frames, its own last
