@@ -56,16 +56,20 @@ public:
         if (code_) (void)pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);
     }
     [[nodiscard]] bool ok() const noexcept { return code_ != nullptr; }
-    // Match data per call: the name matchers are shared between threads.
-    [[nodiscard]] bool matches(std::string_view text) const noexcept {
+    // Match data per call, or the caller's: the name matchers are shared between threads.
+    [[nodiscard]] bool matches(std::string_view text, pcre2_match_data* data = nullptr) const noexcept {
         if (!ok()) return false;
-        const std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create(1, nullptr));
-        return data && pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                                   data.get(), nullptr) >= 0;
+        std::unique_ptr<pcre2_match_data, DataFree> own;
+        if (data == nullptr) {
+            own.reset(pcre2_match_data_create(1, nullptr));
+            data = own.get();
+        }
+        return data != nullptr &&
+               pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data, nullptr) >= 0;
     }
-    [[nodiscard]] bool matches(char32_t c) const noexcept {
+    [[nodiscard]] bool matches(char32_t c, pcre2_match_data* data = nullptr) const noexcept {
         std::array<char, 4> bytes{};
-        return matches(std::string_view(bytes.data(), encode_utf8(c, bytes.data())));
+        return matches(std::string_view(bytes.data(), encode_utf8(c, bytes.data())), data);
     }
 
 private:
@@ -79,8 +83,9 @@ const std::vector<char32_t>& case_candidates() {
     static const std::vector<char32_t> candidates = [] {
         std::vector<char32_t> found;
         const Matcher cased("[\\p{Cased}\\p{Changes_When_Casemapped}\\p{Changes_When_Casefolded}]", 0);
+        const std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create(1, nullptr));
         for (char32_t c = 0; c < 0x20000; ++c) {
-            if (!is_surrogate(c) && cased.matches(c)) found.push_back(c);
+            if (!is_surrogate(c) && cased.matches(c, data.get())) found.push_back(c);
         }
         return found;
     }();
@@ -120,12 +125,13 @@ Result<std::string> cased_members(std::string_view items) {
     if (!holds.ok()) return make_error("cannot compile the class [" + std::string(items) + "]");
     std::string out;
     const std::vector<char32_t>& candidates = case_candidates();
+    const std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create(1, nullptr));
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (!holds.matches(candidates[i])) continue;
+        if (!holds.matches(candidates[i], data.get())) continue;
         // Runs of consecutive code points become ranges.
         std::size_t last = i;
         while (last + 1 < candidates.size() && candidates[last + 1] == candidates[last] + 1 &&
-               holds.matches(candidates[last + 1])) {
+               holds.matches(candidates[last + 1], data.get())) {
             ++last;
         }
         append_pcre2_code_point(out, candidates[i]);
