@@ -33,6 +33,7 @@ constexpr std::string_view kWordChars = "A-Za-z0-9_";
 constexpr std::string_view kWhiteSpace =
     "\\x{9}-\\x{d}\\x{20}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}\\x{feff}";
 constexpr std::uint32_t kMaxBound = 65535;  // PCRE2's largest repeat count
+constexpr std::size_t kMaxNesting = 250;    // PCRE2's default limit on nested parentheses
 
 bool is_surrogate(char32_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
 bool is_digit(char32_t c) noexcept { return c >= '0' && c <= '9'; }
@@ -301,8 +302,15 @@ private:
         return true;
     }
 
+    // Groups and classes nest by recursion: bounded, as PCRE2 bounds its own nesting.
+    bool enter_nesting() {
+        if (++depth_ <= kMaxNesting) return true;
+        return unsupported("groups or classes nested more than 250 deep");
+    }
+
     // Parses "Disjunction )" inside a new frame; the opening text is already out.
     bool group_body(Frame frame, std::size_t* id = nullptr) {
+        if (!enter_nesting()) return false;
         const std::size_t index = frames_.size();
         frames_.push_back(frame);
         path_.push_back(index);
@@ -311,6 +319,7 @@ private:
         path_.pop_back();
         if (!eat(')')) return fail("missing \")\"");
         out_ += ')';
+        --depth_;
         return true;
     }
 
@@ -686,9 +695,11 @@ private:
 
     // ---- classes (the cursor after "[")
     bool character_class(ClassValue& value) {
+        if (!enter_nesting()) return false;
         const bool negated = eat('^');
         if (!class_contents(value)) return false;
         if (!eat(']')) return fail(at_end() ? "unterminated character class" : "unexpected character in a class");
+        --depth_;
         if (negated) {
             if (value.may_contain_strings) return fail("a negated class may not contain strings");
             value.chars = complement_of(std::move(value.chars));
@@ -922,6 +933,7 @@ private:
     std::u32string source_;
     bool caseless_;
     std::size_t pos_ = 0;
+    std::size_t depth_ = 0;
     std::string out_;
     std::optional<std::string> error_;
     std::optional<std::string> deferred_error_;  // valid, but not translatable

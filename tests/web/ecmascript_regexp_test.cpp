@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "web/ecmascript_regexp.hpp"
 #include "web/url_pattern_regexp.hpp"
@@ -81,6 +82,18 @@ TEST(EcmascriptRegexp, Syntax) {
     }
     // Not UTF-8.
     EXPECT_EQ(verdict_of("a\xff"), Verdict::Refuse);
+    // Deep nesting ends in an error, not in a deep recursion.
+    const auto nested = [](std::string_view open, std::string_view close, std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += open;
+        text += 'a';
+        for (std::size_t i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_EQ(verdict_of(nested("(?:", ")", 100).c_str()), Verdict::Accept);
+    EXPECT_EQ(verdict_of(nested("(?:", ")", 100000).c_str()), Verdict::Unsupported);
+    EXPECT_EQ(verdict_of(nested("[", "]", 100000).c_str()), Verdict::Unsupported);
+    EXPECT_EQ(verdict_of(nested("(", "", 100000).c_str()), Verdict::Unsupported);
 }
 
 TEST(EcmascriptRegexp, ErrorsSayWhatAndWhere) {
