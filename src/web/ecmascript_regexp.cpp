@@ -22,8 +22,10 @@ namespace {
 //                  widens by U+017F and U+212A as ECMAScript's case folding does
 //   classes        a union is one PCRE2 class where it can be; A--B is (?:(?!B)A), A&&B (?:(?=B)A),
 //                  strings become alternatives, longest first
+//   \p{…} \P{…}    PCRE2's property, as class items; with "i" joined by the property's cased
+//                  members, which PCRE2_CASELESS then widens by their other cases
 //   names          groups are numbered as in ECMAScript, so a named group becomes a plain one
-//                  and \k<name> its number
+//                  and \k<name> its number, as (?:\g{N})
 //   lone surrogate a code point no UTF-8 text holds: it matches nothing
 constexpr std::string_view kAnyChar = "[\\x{0}-\\x{10ffff}]";
 constexpr std::string_view kNoChar = "[^\\x{0}-\\x{10ffff}]";
