@@ -34,12 +34,16 @@ const kChars = ["a", "b", "c", "z", "A", "B", "Z", "k", "K", "\u212a", "s", "S",
   "\u03c3", "\u03c2", "\u03a3", "\u0391", "\u03b1", "\u0436", "\u0416", "\ud83d\ude00", "/", ".", "-", "%", "@",
   "&", "~", "#"];
 
-const kEscapes = ["\\d", "\\D", "\\w", "\\W", "\\s", "\\S", "\\p{Lu}", "\\p{Ll}", "\\p{L}", "\\p{Lowercase}",
-  "\\p{Uppercase}", "\\P{Lu}", "\\P{Ll}", "\\p{sc=Greek}", "\\p{Script=Latin}", "\\p{scx=Cyrl}", "\\p{ASCII}",
-  "\\p{Any}", "\\p{Assigned}", "\\p{White_Space}", "\\p{Nd}", "\\p{gc=Punctuation}", "\\p{General_Category=Ll}",
-  "\\P{ASCII}", "\\p{Alpha}", "\\p{Emoji_Presentation}", "\\x41", "\\x6b", "\\u0041", "\\u{1F600}",
-  "\\ud83d\\ude00", "\\u212a", "\\u{17f}", "\\uD800", "\\cJ", "\\ci", "\\0", "\\/", "\\.", "\\*", "\\[", "\\{",
-  "\\}", "\\|", "\\^", "\\$", "\\\\", "\\n", "\\t", "\\f", "\\v", "\\r"];
+// Not "\P{Any}": node 20 crashes on "[\P{Any}]" with the "v" flag.
+const kClassEscapes = ["\\d", "\\D", "\\w", "\\W", "\\s", "\\S", "\\p{Lu}", "\\p{Ll}", "\\p{Lt}", "\\p{LC}",
+  "\\p{L}", "\\p{Lowercase}", "\\p{Uppercase}", "\\P{Lu}", "\\P{Ll}", "\\p{sc=Greek}", "\\p{Script=Latin}",
+  "\\p{scx=Cyrl}", "\\p{Script_Extensions=Grek}", "\\p{ASCII}", "\\p{Any}", "\\p{Assigned}",
+  "\\p{Cn}", "\\p{White_Space}", "\\p{Nd}", "\\p{gc=Punctuation}", "\\p{General_Category=Ll}", "\\P{ASCII}",
+  "\\p{Alpha}", "\\p{Emoji_Presentation}", "\\p{Changes_When_Casefolded}", "\\p{ID_Continue}", "\\p{Cased}"];
+const kCharEscapes = ["\\x41", "\\x6b", "\\u0041", "\\u{1F600}", "\\ud83d\\ude00", "\\u212a", "\\u{17f}",
+  "\\uD800", "\\cJ", "\\ci", "\\0", "\\/", "\\.", "\\*", "\\[", "\\{", "\\}", "\\|", "\\^", "\\$", "\\\\",
+  "\\n", "\\t", "\\f", "\\v", "\\r"];
+const kEscapes = [...kClassEscapes, ...kCharEscapes];
 
 // Refused in "v" mode, or by the property tables.
 const kBadEscapes = ["\\a", "\\e", "\\x4", "\\u12", "\\u{110000}", "\\u{}", "\\c1", "\\c", "\\-", "\\q{a}", "\\08",
@@ -67,7 +71,7 @@ function classOperand(depth) {
     return `${lo}-${hi}`;
   }
   if (r < 7 && depth < 3) return classExpression(depth + 1);
-  if (r < 8) return pick(kEscapes.slice(0, 27));
+  if (r < 8) return pick(kClassEscapes);
   if (r < 9) return "\\q{" + Array.from({ length: 1 + int(3) }, () => Array.from({ length: int(3) }, classChar).join("")).join("|") + "}";
   return pick(["\\b", "\\-", "\\&", "\\q{}", "\\q{ab|a}"]);
 }

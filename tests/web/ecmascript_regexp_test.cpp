@@ -136,7 +136,7 @@ TEST(EcmascriptRegexp, Matching) {
         {"^\\P{Lu}$", I, "a", false}, {"^\\P{Lu}$", I, "1", true}, {"^\\p{Lowercase}$", I, "A", true},
         {"^\\p{sc=Greek}$", S, "\u03b1", true}, {"^\\p{sc=Greek}$", S, "\u0342", false},
         {"^\\p{scx=Greek}$", S, "\u0342", true}, {"^\\p{Assigned}$", S, "\u0378", false},
-        {"^\\p{Assigned}$", S, "a", true}, {"^\\p{Any}$", S, "\U0010FFFF", true},
+        {"^\\p{Assigned}$", S, "a", true}, {"^\\p{Any}$", S, "\U0010FFFF", true}, {"[\\P{Any}]", S, "a", false},
         {"^\\p{ASCII}$", I, "\u212a", true}, {"^\\P{ASCII}$", I, "\u212a", false},
         {"^[^\\P{ASCII}]$", I, "s", true}, {"^[\\p{Lu}--[A-Z]]$", I, "b", false},
         // classes: set operations, nesting, strings
