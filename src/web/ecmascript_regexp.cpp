@@ -588,8 +588,8 @@ private:
                 // Reported once the rest is known valid: a negated class around it is an error of
                 // its own.
                 if (!deferred_error_) {
-                    deferred_error_ = "a property of strings (valid ECMAScript, but PCRE2 has no equivalent) at code point " +
-                                      std::to_string(start);
+                    deferred_error_ = "a property of strings (valid ECMAScript, but PCRE2 has no equivalent) at "
+                                      "code point " + std::to_string(start);
                 }
                 escape_has_strings_ = true;
                 return CharSet{};

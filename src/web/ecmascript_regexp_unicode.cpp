@@ -64,8 +64,8 @@ public:
             own.reset(pcre2_match_data_create(1, nullptr));
             data = own.get();
         }
-        return data != nullptr &&
-               pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data, nullptr) >= 0;
+        const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+        return data != nullptr && pcre2_match(code_.get(), subject, text.size(), 0, 0, data, nullptr) >= 0;
     }
     [[nodiscard]] bool matches(char32_t c, pcre2_match_data* data = nullptr) const noexcept {
         std::array<char, 4> bytes{};

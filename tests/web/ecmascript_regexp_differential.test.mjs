@@ -72,7 +72,10 @@ function classOperand(depth) {
   }
   if (r < 7 && depth < 3) return classExpression(depth + 1);
   if (r < 8) return pick(kClassEscapes);
-  if (r < 9) return "\\q{" + Array.from({ length: 1 + int(3) }, () => Array.from({ length: int(3) }, classChar).join("")).join("|") + "}";
+  if (r < 9) {
+    const strings = Array.from({ length: 1 + int(3) }, () => Array.from({ length: int(3) }, classChar).join(""));
+    return "\\q{" + strings.join("|") + "}";
+  }
   return pick(["\\b", "\\-", "\\&", "\\q{}", "\\q{ab|a}"]);
 }
 

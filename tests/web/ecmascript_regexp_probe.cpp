@@ -1,8 +1,8 @@
 // Answers for the differential regexp test: reads one JSON object per line,
 //   {"pattern": "…", "ignoreCase": false, "inputs": ["…", …]}
-// and writes one per line: {"accepted": true, "pcre2": "…", "matches": [true, …]} or
-// {"accepted": false, "error": "…"} (with "pcre2", the translation, when accepted), the regexp compiled as a URL Pattern component's is and each
-// input searched as RegExp.prototype.test() does.
+// and writes one per line, {"accepted": true, "pcre2": "<the translation>", "matches": [true, …]}
+// or {"accepted": false, "error": "…"}: the regexp compiled as a URL Pattern component's is, and
+// each input searched as RegExp.prototype.test() does.
 
 #include <simdjson.h>
 

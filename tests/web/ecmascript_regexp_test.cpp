@@ -18,8 +18,8 @@ Verdict verdict_of(const char* pattern, IgnoreCase ignore_case = IgnoreCase::No)
     const Result<PatternRegexp> regexp = PatternRegexp::compile(pattern, ignore_case);
     if (regexp) return Verdict::Accept;
     const std::string& message = regexp.error().message;
-    const bool unsupported =
-        message.find("valid ECMAScript") != std::string::npos || message.find("cannot be run here") != std::string::npos;
+    const bool unsupported = message.find("valid ECMAScript") != std::string::npos ||
+                             message.find("cannot be run here") != std::string::npos;
     return unsupported ? Verdict::Unsupported : Verdict::Refuse;
 }
 
@@ -150,7 +150,8 @@ TEST(EcmascriptRegexp, Matching) {
         {"^[\\q{abc}--\\q{abc}]$", S, "abc", false}, {"^[\\q{ABC}--\\q{abc}]$", S, "ABC", true},
         {"^[\\q{ABC}--\\q{abc}]$", I, "abc", false}, {"^[\\q{abc|x}&&\\q{ABC}]$", I, "Abc", true},
         {"^[\\w--\\q{i|a}]$", S, "a", false}, {"^[\\w--\\q{i|a}]$", S, "b", true}, {"^[^[]&&\\q{}]$", S, "x", true},
-        {"^[[:alpha:]]$", S, ":", true}, {"^[[:alpha:]]$", S, "b", false}, {"^[\\p{L}--\\p{Lu}]$", S, "a", true}, {"^[\\p{L}--\\p{Lu}]$", S, "A", false},
+        {"^[[:alpha:]]$", S, ":", true}, {"^[[:alpha:]]$", S, "b", false},
+        {"^[\\p{L}--\\p{Lu}]$", S, "a", true}, {"^[\\p{L}--\\p{Lu}]$", S, "A", false},
         // case folding: simple folding, as "v" mode with "i" has it
         {"^[[a-z]--[aeiou]]$", I, "B", true}, {"^[[a-z]--[aeiou]]$", I, "E", false}, {"^[^S--x]$", I, "s", false},
         {"^[^S--x]$", I, "S", false}, {"^[^S--x]$", I, "t", true}, {"^[[a-s]--I]$", I, "i", false},
