@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "web/ecmascript_regexp.hpp"
 #include "web/url.hpp"
 #include "web/url_pattern.hpp"
 #include "web/url_pattern_canonicalize.hpp"
@@ -63,6 +64,20 @@ void BM_CompileStdRegex(benchmark::State& state) {
     const std::string source = component_for(kCases[state.range(0)]).regexp_string;
     for (auto _ : state) benchmark::DoNotOptimize(std::regex(source, std::regex::ECMAScript));
 }
+
+// The ECMAScript front alone (compile above includes it), and a case-insensitive property, which
+// is widened by its cased members before PCRE2 compiles it.
+void BM_TranslateEcmascript(benchmark::State& state) {
+    const std::string source = component_for(kCases[state.range(0)]).regexp_string;
+    for (auto _ : state) benchmark::DoNotOptimize(translate_ecmascript_regexp(source, RegexpCase::Sensitive));
+}
+BENCHMARK(BM_TranslateEcmascript)->DenseRange(0, 2);
+void BM_CompileCaselessProperty(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PatternRegexp::compile("^(?:\\/(\\p{Lu}+))$", IgnoreCase::Yes));
+    }
+}
+BENCHMARK(BM_CompileCaselessProperty);
 
 // The whole editor check on a parsed URL, and from text (URL parsing included).
 void BM_EditorPatternTestUrl(benchmark::State& state) {

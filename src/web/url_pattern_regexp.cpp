@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "web/ecmascript_regexp.hpp"
+
 namespace scribane::web {
 
 namespace {
@@ -41,23 +43,28 @@ pcre2_code* as_code(void* code) noexcept { return static_cast<pcre2_code*>(code)
 }  // namespace
 
 Result<PatternRegexp> PatternRegexp::compile(std::string_view regexp, IgnoreCase ignore_case, RegexpJit jit) {
-    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-    if (context == nullptr) return make_error("out of memory compiling a regular expression");
-    pcre2_set_newline(context, PCRE2_NEWLINE_ANYCRLF);
-    pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALT_BSUX);
-    std::uint32_t options = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_BSUX | PCRE2_MATCH_INVALID_UTF |
-                            PCRE2_NEVER_BACKSLASH_C | PCRE2_ALLOW_EMPTY_CLASS;
+    const RegexpCase letter_case = ignore_case == IgnoreCase::Yes ? RegexpCase::Insensitive : RegexpCase::Sensitive;
+    Result<std::string> translated = translate_ecmascript_regexp(regexp, letter_case);
+    if (!translated) {
+        return make_error("invalid regular expression \"" + std::string(regexp) + "\": " + translated.error().message);
+    }
+    // The translation spells out every class and anchor itself, so no option changes what its
+    // escapes mean; an unset group's backreference matches the empty string, as in ECMAScript.
+    // NOTE: PCRE2 10.42's start-of-match optimisations lose matches: "(?:a|)b*\A" on "ab" (JIT),
+    // "(?=(?:a|b){0}c)" on "c". Component expressions are anchored, so they cost little.
+    std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UCP |
+                            PCRE2_NEVER_BACKSLASH_C | PCRE2_NO_START_OPTIMIZE;
     if (ignore_case == IgnoreCase::Yes) options |= PCRE2_CASELESS;
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(regexp.data()), regexp.size(), options,
-                                     &error_code, &error_offset, context);
-    pcre2_compile_context_free(context);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated->data()), translated->size(), options,
+                                     &error_code, &error_offset, nullptr);
     if (code == nullptr) {
+        // A valid pattern PCRE2 cannot run, such as a lookbehind without a fixed length.
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error_code, message, sizeof message);
-        return make_error("invalid regular expression \"" + std::string(regexp) +
-                          "\": " + reinterpret_cast<const char*>(message));
+        return make_error("regular expression \"" + std::string(regexp) + "\" cannot be run here: " +
+                          reinterpret_cast<const char*>(message));
     }
     const bool jitted = jit == RegexpJit::Use && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
     return PatternRegexp(code, jitted);

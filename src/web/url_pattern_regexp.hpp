@@ -1,10 +1,10 @@
 #pragma once
 // The regular expression of a compiled URL Pattern component, on PCRE2.
 //
-// The generated expressions are ECMAScript ("u" flag); PCRE2 runs them in UTF mode with "$" only
-// at the very end, JavaScript's \u escapes, CR and LF as line ends (so "." skips them) and,
-// for ignoreCase, Unicode caseless matching. The JIT is used where the CPU has one. A match that
-// exceeds the match limit (a runaway user regexp) counts as no match.
+// The generated expressions are ECMAScript RegExp patterns with the "v" flag (and "i" for
+// ignoreCase): a pattern outside that grammar is an error, one inside it is rewritten into the
+// PCRE2 pattern that matches the same strings (ecmascript_regexp.hpp). The JIT is used where the
+// CPU has one. A match that exceeds the match limit (a runaway user regexp) counts as no match.
 
 #include <string_view>
 

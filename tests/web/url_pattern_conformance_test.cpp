@@ -20,13 +20,9 @@ namespace {
 
 constexpr const char* kDataFile = SCRIBANE_SHARED_DIR "/conformance/wpt/urlpatterntestdata.json";
 
-// Cases known to fail, by their minified "pattern" and "inputs" JSON, each with the reason.
-const std::map<std::string, std::string> kExpectedFailures = {
-    {R"x([{"pathname":"/([[a-z]--a])"}] [{"pathname":"/z"}])x",
-     "class set subtraction (the \"v\" flag) is not in PCRE2 10.42"},
-    {R"x([{"pathname":"/([\\d&&[0-1]])"}] [{"pathname":"/0"}])x",
-     "class set intersection (the \"v\" flag) is not in PCRE2 10.42"},
-};
+// Cases known to fail, by their minified "pattern" and "inputs" JSON, each with the reason
+// (none at present).
+const std::map<std::string, std::string> kExpectedFailures = {};
 
 // The API takes USVStrings: a lone surrogate escape becomes U+FFFD, as it does in a browser
 // (and simdjson refuses lone surrogates).

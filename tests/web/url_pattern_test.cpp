@@ -239,6 +239,49 @@ TEST(UrlPattern, ErrorsAreValues) {
     EXPECT_FALSE(UrlPattern::compile(init).ok());
 }
 
+// Regexp groups are ECMAScript "v" patterns: PCRE2's own syntax is an error, not a way around
+// the rest of the pattern, and class set operations mean what they mean there.
+TEST(UrlPattern, RegexpGroupsAreEcmascript) {
+    for (const char* text : {"https://h(*ACCEPT)ost/*", "https://host/(*ACCEPT)", "https://host/(a(?i)b)",
+                             "https://host/(a{,2})", "https://host/(\\x{41})", "https://host/((?R))",
+                             "https://host/(@\\~+)", "https://host/(\\#d+)", "https://host/([a-z--b])"}) {
+        const Result<UrlPattern> pattern = UrlPattern::compile(std::string_view(text));
+        EXPECT_FALSE(pattern.ok()) << text;
+        if (!pattern.ok()) {
+            EXPECT_NE(pattern.error().message.find("invalid regular expression"), std::string::npos) << text;
+        }
+    }
+    struct Row {
+        const char* pathname;
+        const char* path;
+        bool matched;
+    };
+    const Row rows[] = {
+        {"/([[a-z]--[aeiou]])", "/b", true},  {"/([[a-z]--[aeiou]])", "/a", false},
+        {"/([[a-z]--[aeiou]])", "/[--a]", false}, {"/([a&&b])", "/a", false},
+        {"/([a&&b])", "/&", false},           {"/([a&&b])", "/b", false},
+        {"/([a--z]+)", "/aa", true},          {"/([a--z]+)", "/z", false},
+        {"/(\\d+)", "/\u0663", false},       {"/(.*)", "/%0A", true},
+    };
+    for (const Row& row : rows) {
+        UrlPatternInit init;
+        init.pathname = row.pathname;
+        const Result<UrlPattern> pattern = UrlPattern::compile(init);
+        ASSERT_TRUE(pattern.ok()) << row.pathname << ": " << pattern.error().message;
+        UrlPatternInit input;
+        input.pathname = row.path;
+        EXPECT_EQ(pattern->test(input), row.matched) << row.pathname << " on " << row.path;
+    }
+    // The case-insensitive road: a property escape is folded as ECMAScript folds it.
+    UrlPatternInit init;
+    init.pathname = "/(\\p{Lu}+)";
+    const Result<UrlPattern> caseless = UrlPattern::compile(init, {.ignore_case = true});
+    ASSERT_TRUE(caseless.ok()) << caseless.error().message;
+    UrlPatternInit input;
+    input.pathname = "/abc";
+    EXPECT_TRUE(caseless->test(input));
+}
+
 TEST(UrlPattern, BaseUrlArgument) {
     // The constructor string's missing components come from the base; a relative path joins
     // the base's directory.
