@@ -23,12 +23,14 @@ function bridgePage(transport) {
     const headers = {};
     for (const name of Object.keys(init.headers)) headers[name] = init.headers[name];
     sent.push({ via: "scheme", key: headers["Uskel-Invoke-Key"] });
-    return Promise.resolve({ ok: true, headers: { get: () => "application/json" }, text: () => Promise.resolve('"2.2.0"') });
+    return Promise.resolve({ ok: true, status: 200, headers: { get: () => "application/json" },
+                             text: () => Promise.resolve('"2.2.0"') });
   };
-  window.webkit = { messageHandlers: { uskelIpc: { postMessage(message) {
-    sent.push({ via: "message", key: message.key });
-    return Promise.resolve({ ok: true, json: '"2.2.0"' });
-  } } } };
+  // The document's own call function, as the shell's web process module offers it.
+  window.__uskelPost = function (command, payload, key, headers, done) {
+    sent.push({ via: "message", key });
+    done('R"2.2.0"');
+  };
   const source = template.replace("@USKEL_BRIDGE_KEY@", KEY)
     .replace("@USKEL_METADATA@", "{}")
     .replace("@USKEL_TRANSPORTS@", JSON.stringify([transport]));
