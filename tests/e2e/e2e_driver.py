@@ -124,9 +124,13 @@ def make_handler(pages):
                 self.send_response(404)
                 self.end_headers()
                 return
+            status, headers = 200, {"Content-Type": "text/html; charset=utf-8"}
+            if isinstance(body, tuple):  # (status, headers, body): a redirect, an empty answer
+                status, headers, body = body
             data = body.encode("utf-8")
-            self.send_response(200)
-            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_response(status)
+            for name, value in headers.items():
+                self.send_header(name, value)
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             self.wfile.write(data)
