@@ -3,40 +3,8 @@
 // after the bridge script ran sees no key, while both transports still carry it.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
 import vm from "node:vm";
-import { fileURLToPath } from "node:url";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const template = fs.readFileSync(path.resolve(here, "../../src/uskel/gtk/bridge.js"), "utf8");
-const KEY = "0123456789abcdef0123456789abcdef";
-
-function bridgePage(transport) {
-  const sent = [];
-  const context = vm.createContext({});
-  const window = vm.runInContext("this", context);
-  window.window = window;
-  window.crypto = { getRandomValues: (a) => { a[0] = 1 + Math.floor(Math.random() * 1e9); return a; } };
-  // The transports record what reaches them: the key as they receive it.
-  window.fetch = function (url, init) {
-    const headers = {};
-    for (const name of Object.keys(init.headers)) headers[name] = init.headers[name];
-    sent.push({ via: "scheme", key: headers["Uskel-Invoke-Key"] });
-    return Promise.resolve({ ok: true, status: 200, headers: { get: () => "application/json" },
-                             text: () => Promise.resolve('"2.2.0"') });
-  };
-  // The document's own call function, as the shell's web process module offers it.
-  window.__uskelPost = function (command, payload, key, headers, done) {
-    sent.push({ via: "message", key });
-    done('R"2.2.0"');
-  };
-  const source = template.replace("@USKEL_BRIDGE_KEY@", KEY)
-    .replace("@USKEL_METADATA@", "{}")
-    .replace("@USKEL_TRANSPORTS@", JSON.stringify([transport]));
-  vm.runInContext(source, context);
-  return { context, sent };
-}
+import { KEY, bridgePage } from "./bridge_page.mjs";
 
 const TRAPS = `
   var caught = [];
