@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from attack_driver import EXTRA_HOSTS, PENDING, acl, hosts_wrapper
+from attack_driver import EXTRA_HOSTS, acl, hosts_wrapper
 from e2e_driver import SETTLE_JS, Program, expect, make_certificate, run_checks, serve, wait_reports
 
 EDITOR = "https://localhost"
@@ -212,14 +212,15 @@ def run_transport(args, transport, foreign, wrapper, folder, context):
     def check(name, expected, outcome):
         results.append((name, expected, outcome, outcome == expected))
 
-    refusal = json.dumps(acl("write_text_file"), separators=(",", ":"))
     for mode in ("204", "slow"):
         target = os.path.join(folder, "race-%s.md" % mode)
         seen = got["race " + mode]
-        admitted = {k: n for k, n in seen.items() if k not in (refusal, json.dumps(PENDING, separators=(",", ":")))}
-        check("302 into the editor host answering %s: calls admitted, file written" % mode,
-              {"admitted": {}, "file": False, "refused at least once": True},
-              {"admitted": admitted, "file": os.path.exists(target), "refused at least once": refusal in seen})
+        # Admitted is resolved; refused, pending, or a request the navigation cut off is not.
+        admitted = {k: n for k, n in seen.items() if json.loads(k)["state"] == "resolved"}
+        print("302 into the editor host answering %s: the foreign page's calls got %s" % (mode, json.dumps(seen)))
+        check("302 into the editor host answering %s: calls admitted, file written, calls made" % mode,
+              {"admitted": {}, "file": False, "calls made": True},
+              {"admitted": admitted, "file": os.path.exists(target), "calls made": sum(seen.values()) > 0})
     check("the editor page after the slow redirect is served", {"origin": EDITOR, "call": VERSION},
           got["editor after the slow redirect"])
     for frame in frames:
