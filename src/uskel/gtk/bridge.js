@@ -112,7 +112,9 @@
   function viaMessage(call) {
     if (!post || call.bytes) throw new Error("message transport not usable");
     // Reflect.apply as taken at start: a page's Function.prototype.call never sees the call.
-    apply(post, null, [call.cmd, call.json, KEY, call.headers.length ? call.headers : undefined, function (reply, resolved) {
+    // NOTE: "" rather than undefined for no headers: an undefined argument costs the native
+    // function about 100 µs per call, a string about 2 µs.
+    apply(post, null, [call.cmd, call.json, KEY, call.headers.length ? call.headers : "", function (reply, resolved) {
       if (typeof reply === "string") {
         (reply.charCodeAt(0) === 82 ? call.resolve : call.reject)(parse(reply.slice(1)));
       } else {

@@ -6,7 +6,8 @@
 //   initialization data  "(s)": the name under which each document's function is offered on
 //                        window (the bridge script takes it and deletes it before page scripts)
 //   function             (command, payload, key, headers, done): command, payload (a JSON text)
-//                        and key are strings; headers is undefined or an array of [name, value]
+//                        and key are strings; headers is an array of [name, value], or anything
+//                        else for none
 //   call message         "uskel-call" "(tsbaysa(ss)ay)": document id, origin, main frame,
 //                        command, key, headers, payload
 //   reply message        "ay": 'R' or 'E' then a JSON text, done(text) being called with it
