@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import vm from "node:vm";
-import { KEY, bridgePage } from "./bridge_page.mjs";
+import { KEY, bridgePage, template } from "./bridge_page.mjs";
 
 const TRAPS = `
   var caught = [];
@@ -41,3 +41,9 @@ for (const transport of ["message", "scheme"]) {
     assert.equal(vm.runInContext("JSON.stringify(caught)", context), "[]");
   });
 }
+
+// Plain ASCII, like the other page scripts: the engine keeps such a script as 8-bit text, in
+// which the attack test finds this run's key.
+test("the bridge script is plain ASCII", () => {
+  assert.equal(/[^\x00-\x7f]/.test(template), false);
+});

@@ -7,7 +7,7 @@ import vm from "node:vm";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const template = fs.readFileSync(path.resolve(here, "../../src/uskel/gtk/bridge.js"), "utf8");
+export const template = fs.readFileSync(path.resolve(here, "../../src/uskel/gtk/bridge.js"), "utf8");
 export const KEY = "0123456789abcdef0123456789abcdef";
 
 // answers.message(done): calls done as the web process module would (or never);

@@ -113,7 +113,7 @@
     if (!post || call.bytes) throw new Error("message transport not usable");
     // Reflect.apply as taken at start: a page's Function.prototype.call never sees the call.
     // NOTE: "" rather than undefined for no headers: an undefined argument costs the native
-    // function about 100 µs per call, a string about 2 µs.
+    // function about 100 us per call, a string about 2 us.
     apply(post, null, [call.cmd, call.json, KEY, call.headers.length ? call.headers : "", function (reply, resolved) {
       if (typeof reply === "string") {
         (reply.charCodeAt(0) === 82 ? call.resolve : call.reject)(parse(reply.slice(1)));
