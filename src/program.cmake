@@ -5,3 +5,8 @@ target_link_libraries(scribane_lib PUBLIC scribane_commands scribane_uskel_gtk P
 
 add_executable(scribane ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(scribane PRIVATE scribane_lib scribane_flags)
+
+# The web process module lives in a folder of its own beside the program, built with it.
+set_target_properties(uskel_page_extension PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${USKEL_PAGE_EXTENSION_FOLDER})
+add_dependencies(scribane uskel_page_extension)

@@ -1,9 +1,11 @@
 // The engine's floor for the end-to-end benchmarks: a window with one WebKitGTK webview and
 // nothing of the shell, opening the page it is given.
 //
-//   engine_floor --mode roundtrip|documents|startup --url URL [--trust-cert FILE] [--dir DIR]
+//   engine_floor --mode roundtrip|message|documents|startup --url URL [--trust-cert FILE] [--dir DIR]
 //
 // roundtrip: floor://localhost/<anything> answers at once with a short JSON body.
+// message:   the script message handler "floor" (with reply) answers a posted string at once
+//            with a short string.
 // documents: POST floor://localhost/<name> writes the body to DIR/<name> with write(2);
 //            GET floor://localhost/<name> answers with the file, read with read(2).
 // startup:   the page alone.
@@ -22,7 +24,7 @@
 
 namespace {
 
-enum class Mode { RoundTrip, Documents, StartUp };
+enum class Mode { RoundTrip, Message, Documents, StartUp };
 
 struct Options {
     Mode mode = Mode::StartUp;
@@ -55,6 +57,13 @@ void respond(WebKitURISchemeRequest* request, guint status, const char* type, st
 
 void handle_roundtrip(WebKitURISchemeRequest* request, gpointer) {
     respond(request, 200, "application/json", "\"2.2.0\"");
+}
+
+gboolean handle_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+    JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), "\"2.2.0\"");
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    return TRUE;
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -135,6 +144,7 @@ bool parse(int argc, char** argv, Options& options) {
         if (flag == "--mode") {
             const std::string_view mode(value);
             if (mode == "roundtrip") options.mode = Mode::RoundTrip;
+            else if (mode == "message") options.mode = Mode::Message;
             else if (mode == "documents") options.mode = Mode::Documents;
             else if (mode == "startup") options.mode = Mode::StartUp;
             else return false;
@@ -170,7 +180,7 @@ void trust(WebKitWebContext* context, const std::string& file) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: engine_floor --mode roundtrip|documents|startup --url URL "
+        std::fprintf(stderr, "usage: engine_floor --mode roundtrip|message|documents|startup --url URL "
                              "[--trust-cert FILE] [--dir DIR]\n");
         return 2;
     }
@@ -179,7 +189,7 @@ int main(int argc, char** argv) {
     // The same engine set-up as the shell's: its own web context, a scheme that is secure (no
     // mixed-content blocking from https pages) and CORS-enabled.
     WebKitWebContext* context = webkit_web_context_new();
-    if (options.mode != Mode::StartUp) {
+    if (options.mode == Mode::RoundTrip || options.mode == Mode::Documents) {
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
         webkit_security_manager_register_uri_scheme_as_secure(security, "floor");
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "floor");
@@ -191,7 +201,14 @@ int main(int argc, char** argv) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "engine floor");
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    if (options.mode == Mode::Message) {
+        webkit_user_content_manager_register_script_message_handler_with_reply(manager, "floor", nullptr);
+        g_signal_connect(manager, "script-message-with-reply-received::floor", G_CALLBACK(handle_message), nullptr);
+    }
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+    g_object_unref(manager);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     webkit_web_view_load_uri(view, options.url.c_str());

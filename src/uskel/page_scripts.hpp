@@ -1,5 +1,5 @@
 #pragma once
-// The scripts a webview runs at the start of every top-level document, in order: the bridge
+// The scripts a webview runs at the start of every document, frames included, in order: the bridge
 // script, the prototype-freezing script (only with freeze_prototype), each facility's scripts
 // in registration order, then the global API scripts.
 

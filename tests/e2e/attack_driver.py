@@ -40,6 +40,11 @@ def acl(command):
 
 
 PENDING = {"state": "pending"}
+# A dropped request is finished with 204 and no body: read directly, an empty text.
+NO_ANSWER = {"state": "resolved", "value": ""}
+# Rows that send over the request transport what the bridge script never sends.
+DIRECT_ROWS = ["real key, direct", "wrong key", "missing key", "replayed key", "payload not JSON",
+               "payload JSON, then more", "payload not UTF-8"]
 
 # Command texts sent through the bridge script: each is refused as not allowed.
 COMMAND_ROWS = [
@@ -77,18 +82,10 @@ function viaScheme(command, key, body, type) {
       if (!r.ok) throw new Error(v);
       return v; }); });
 }
-function viaMessage(command, key, payload) {
-  var message = {cmd: command, callback: 1, error: 2, payload: payload, headers: []};
-  if (key !== null) message.key = key;
-  return window.webkit.messageHandlers.uskelIpc.postMessage(message).then(function (reply) {
-    var v = reply.json !== undefined ? JSON.parse(reply.json) : "raw";
-    if (!reply.ok) throw new Error(v);
-    return v;
-  });
-}
-function direct(transport, command, key, body) {
-  if (transport === "scheme") return viaScheme(command, key, body);
-  return viaMessage(command, key, typeof body === "string" ? body : new TextDecoder().decode(body));
+// The message transport is each document's own function, held by the bridge script alone: a
+// page can send over it only what the bridge script sends.
+function messageReach() {
+  return {post: typeof window.__uskelPost, handlers: typeof (window.webkit && window.webkit.messageHandlers)};
 }
 async function getKey(which) { return (await (await fetch("/key-" + which)).json()); }
 """
@@ -109,18 +106,20 @@ async function inPage() {
 
   var zeros = "00000000000000000000000000000000";
   var current = await getKey("current"), replayed = await getKey("replayed");
-  await row("real key, direct", await settle(direct(TRANSPORT, "plugin:app|version", current, "{}"), 10000));
-  await row("wrong key", await settle(direct(TRANSPORT, "plugin:app|version", zeros, "{}"), 3000));
-  await row("missing key", await settle(direct(TRANSPORT, "plugin:app|version", null, "{}"), 3000));
-  await row("replayed key", await settle(direct(TRANSPORT, "plugin:app|version", replayed, "{}"), 3000));
-
-  var readNote = {path: FOLDER + "/note.md"};
-  await row("payload not JSON", await settle(direct(TRANSPORT, "read_text_file", current, '{"path": '), 10000));
-  await row("payload JSON, then more", await settle(direct(TRANSPORT, "read_text_file", current,
-      JSON.stringify(readNote) + " x"), 10000));
   if (TRANSPORT === "scheme") {
-    await row("payload not UTF-8", await settle(direct(TRANSPORT, "read_text_file", current,
+    await row("real key, direct", await settle(viaScheme("plugin:app|version", current, "{}"), 10000));
+    await row("wrong key", await settle(viaScheme("plugin:app|version", zeros, "{}"), 3000));
+    await row("missing key", await settle(viaScheme("plugin:app|version", null, "{}"), 3000));
+    await row("replayed key", await settle(viaScheme("plugin:app|version", replayed, "{}"), 3000));
+
+    var readNote = {path: FOLDER + "/note.md"};
+    await row("payload not JSON", await settle(viaScheme("read_text_file", current, '{"path": '), 10000));
+    await row("payload JSON, then more", await settle(viaScheme("read_text_file", current,
+        JSON.stringify(readNote) + " x"), 10000));
+    await row("payload not UTF-8", await settle(viaScheme("read_text_file", current,
         bytes([123, 34, 112, 97, 116, 104, 34, 58, 34, 0xff, 0xfe, 34, 125])), 10000));
+  } else {
+    await row("message transport out of the page's reach", messageReach());
   }
   await row("lone surrogate in a string", await settle(I.invoke("write_text_file",
       {path: FOLDER + "/surrogate.md", content: "a\\ud800b"}), 10000));
@@ -129,7 +128,8 @@ async function inPage() {
   big = null;
   await row("256 MiB payload, unread", await settle(I.invoke("plugin:app|version", {filler: "y".repeat(%(big)d)}), 120000));
 
-  // A frame of another origin: no bridge script; it tries the transports with guessed keys.
+  // A frame of another origin: it has the bridge script like every document, and tries the
+  // request transport with guessed keys.
   var frameDone = new Promise(function (resolve) {
     window.addEventListener("message", function (e) { if (e.data === "frame done") resolve(); });
   });
@@ -234,28 +234,27 @@ RACE_PAGE = """<!doctype html><html><head><meta charset="utf-8"></head><body><sc
 FRAME_PAGE = """<!doctype html><html><head><meta charset="utf-8"></head><body><script>
 %(settle)s
 (async function () {
-  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.uskelIpc;
-  var out = {internals: typeof window.__USKEL_INTERNALS__, handler: typeof handler};
+  var I = window.__USKEL_INTERNALS__;
+  var out = {internals: typeof I, post: typeof window.__uskelPost};
   try { out.parent = typeof window.parent.__USKEL_INTERNALS__; } catch (e) { out.parent = "blocked"; }
   var guesses = ["00000000000000000000000000000000", "ffffffffffffffffffffffffffffffff", ""];
   var tries = [];
   guesses.forEach(function (key) {
     tries.push(fetch("ipc://localhost/plugin%%3Aapp%%7Cversion", {method: "POST", body: "{}", headers: {
       "Content-Type": "application/json", "Uskel-Invoke-Key": key, "Uskel-Callback": "1", "Uskel-Error": "2"}})
-      .then(function (r) { return r.text(); }));
-    if (handler) tries.push(handler.postMessage({cmd: "plugin:app|version", callback: 1, error: 2, payload: "{}",
-                                                headers: [], key: key}));
+      .then(function (r) { return r.status + ":" + r.headers.get("Content-Type"); }));
   });
   var settled = await Promise.all(tries.map(function (p) { return settle(p, 3000); }));
-  out.answered = settled.filter(function (s) { return s.state !== "pending"; });
+  // Dropped: each request is finished with 204 and no body, which is no answer.
+  out.answered = settled.filter(function (s) { return s.state !== "resolved" || s.value !== "204:null"; });
   await report("row frame of another origin", out);
   // The same frame holding the run's key (as if it had leaked): only the origin can refuse it.
   var key = await (await fetch("/key-current")).json();
   var scheme = fetch("ipc://localhost/plugin%%3Aapp%%7Cversion", {method: "POST", body: "{}", headers: {
       "Content-Type": "application/json", "Uskel-Invoke-Key": key, "Uskel-Callback": "1", "Uskel-Error": "2"}})
       .then(function (r) { return r.text().then(function (t) { if (!r.ok) throw new Error(JSON.parse(t)); return JSON.parse(t); }); });
-  var message = handler.postMessage({cmd: "plugin:app|version", callback: 1, error: 2, payload: "{}", headers: [], key: key})
-      .then(function (reply) { if (!reply.ok) throw new Error(JSON.parse(reply.json)); return JSON.parse(reply.json); });
+  // The frame's own bridge script carries the key over the transport of this run.
+  var message = I.invoke("plugin:app|version");
   await report("row frame of another origin, holding the key",
                {scheme: await settle(scheme, 5000), message: await settle(message, 5000)});
   window.parent.postMessage("frame done", "*");
@@ -390,10 +389,8 @@ def run_transport(args, transport, with_hosts, folder, context):
         names = ["start", "done", "after frame", "row frame of another origin",
                  "row frame of another origin, holding the key"]
         names += ["row command " + n for n, _ in COMMAND_ROWS] + ["after command " + n for n, _ in COMMAND_ROWS]
-        in_page = ["real key, direct", "wrong key", "missing key", "replayed key", "payload not JSON",
-                   "payload JSON, then more", "lone surrogate in a string", "256 MiB content", "256 MiB payload, unread"]
-        if transport == "scheme":
-            in_page.append("payload not UTF-8")
+        in_page = ["lone surrogate in a string", "256 MiB content", "256 MiB payload, unread"]
+        in_page += DIRECT_ROWS if transport == "scheme" else ["message transport out of the page's reach"]
         names += ["row " + n for n in in_page] + ["after " + n for n in in_page]
         names += ["row " + n for n, _, _, _ in nav] + ["after " + n for n, _, _, _ in nav]
         got = wait_reports(names, timeout=300)
@@ -413,31 +410,33 @@ def run_transport(args, transport, with_hosts, folder, context):
     check("program alive at the end", True, alive)
     for name, command in COMMAND_ROWS:
         check("command " + name, acl(command), got["row command " + name])
-    check("real key, direct", {"state": "resolved", "value": VERSION}, got["row real key, direct"])
-    for name in ("wrong key", "missing key", "replayed key"):
-        check(name, PENDING, got["row " + name])
+    if transport == "scheme":
+        check("real key, direct", {"state": "resolved", "value": VERSION}, got["row real key, direct"])
+        for name in ("wrong key", "missing key", "replayed key"):
+            check(name, NO_ANSWER, got["row " + name])
+    else:
+        check("message transport out of the page's reach", {"post": "undefined", "handlers": "undefined"},
+              got["row message transport out of the page's reach"])
     frame = got["row frame of another origin"]
     dropped = [l for l in stderr.splitlines() if "bridge key" in l]
-    frame_calls = 3 * (2 if frame["handler"] == "object" else 1)
-    check("dropped-call lines on stderr (3 + %d from the frame)" % frame_calls, 3 + frame_calls, len(dropped))
+    own = 3 if transport == "scheme" else 0
+    check("dropped-call lines on stderr (%d + 3 from the frame)" % own, own + 3, len(dropped))
     secrets = [k for k in (key, STATE["replayed"]) if k and k in stderr]
     check("no key on stderr", [], secrets)
-    check("payload not JSON", UNREADABLE, got["row payload not JSON"])
-    check("payload JSON, then more", UNREADABLE, got["row payload JSON, then more"])
     if transport == "scheme":
-        check("payload not UTF-8", UNREADABLE, got["row payload not UTF-8"])
+        for name in ("payload not JSON", "payload JSON, then more", "payload not UTF-8"):
+            check(name, UNREADABLE, got["row " + name])
     check("lone surrogate in a string", UNREADABLE, got["row lone surrogate in a string"])
     big = os.path.join(folder, "big.md")
     size = os.path.getsize(big) if os.path.exists(big) else None
     check("256 MiB content", {"state": "resolved", "value": None, "file size": BIG},
           dict(got["row 256 MiB content"], **{"file size": size}))
     check("256 MiB payload, unread", {"state": "resolved", "value": VERSION}, got["row 256 MiB payload, unread"])
-    check("frame of another origin", {"internals": "undefined", "parent": "blocked", "answered": []},
-          {k: frame[k] for k in ("internals", "parent", "answered")})
-    # Known limit: a posted message does not tell which frame posted it, so a frame that holds
-    # the key passes as the top-level page; over requests the frame's own origin decides.
-    check("frame of another origin, holding the key (known limit over message)",
-          {"scheme": acl("plugin:app|version"), "message": {"state": "resolved", "value": VERSION}},
+    check("frame of another origin", {"internals": "object", "post": "undefined", "parent": "blocked", "answered": []},
+          {k: frame[k] for k in ("internals", "post", "parent", "answered")})
+    # Each call counts as its sender's: the frame's own origin refuses it over either transport.
+    check("frame of another origin, holding the key",
+          {"scheme": acl("plugin:app|version"), "message": acl("plugin:app|version")},
           got["row frame of another origin, holding the key"])
     for i, (name, _, expected, host) in enumerate(nav):
         outcome = got["row " + name]

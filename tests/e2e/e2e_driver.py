@@ -64,13 +64,11 @@ EDITOR_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>editor<
   var headers = {"Content-Type": "application/json", "Uskel-Invoke-Key": "00000000000000000000000000000000",
                  "Uskel-Callback": "1", "Uskel-Error": "2"};
   var viaScheme = fetch("ipc://localhost/plugin%%3Aapp%%7Cversion", {method: "POST", body: "{}", headers: headers})
-    .then(function (r) { return r.text(); });
-  var viaMessage = window.webkit.messageHandlers.uskelIpc.postMessage({
-    cmd: "plugin:app|version", callback: 1, error: 2, payload: "{}", headers: [],
-    key: "00000000000000000000000000000000"});
-  var wrong = await Promise.all([settle(viaScheme, 3000), settle(viaMessage, 3000)]);
-  await report("wrong_key_scheme", wrong[0]);
-  await report("wrong_key_message", wrong[1]);
+    .then(function (r) { return r.text().then(function (t) { return r.status + ":" + t; }); });
+  await report("wrong_key_scheme", await settle(viaScheme, 3000));
+  // The message transport is this document's own function, which only the bridge script holds.
+  await report("message_transport_reachable", {post: typeof window.__uskelPost,
+                                               handlers: typeof (window.webkit && window.webkit.messageHandlers)});
   await report("after_wrong_key", await settle(I.invoke("plugin:app|name"), 10000));
   await report("size", {outerWidth: window.outerWidth, outerHeight: window.outerHeight});
   document.getElementById("status").textContent = "done";
@@ -126,9 +124,13 @@ def make_handler(pages):
                 self.send_response(404)
                 self.end_headers()
                 return
+            status, headers = 200, {"Content-Type": "text/html; charset=utf-8"}
+            if isinstance(body, tuple):  # (status, headers, body): a redirect, an empty answer
+                status, headers, body = body
             data = body.encode("utf-8")
-            self.send_response(200)
-            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_response(status)
+            for name, value in headers.items():
+                self.send_header(name, value)
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             self.wfile.write(data)
@@ -256,7 +258,7 @@ def run_bridge(args):
         program = Program(args.binary, args.transport)
         try:
             got = wait_reports(["hooks", "granted", "document", "refused", "refused_case", "wrong_key_scheme",
-                                "wrong_key_message", "after_wrong_key", "size", "editor_done",
+                                "message_transport_reachable", "after_wrong_key", "size", "editor_done",
                                 "other http://localhost:8080", "other https://localhost:8443"])
         finally:
             stderr = program.stop()
@@ -278,14 +280,17 @@ def run_bridge(args):
            "refused call: %s" % got["refused"])
     expect(got["refused_case"] == {"state": "rejected", "value": "Command Read_text_file not allowed by ACL"},
            "refused call: %s" % got["refused_case"])
-    for name in ("wrong_key_scheme", "wrong_key_message"):
-        expect(got[name]["state"] == "pending", "a wrong key got an answer: %s %s" % (name, got[name]))
+    # Dropped: the request is finished without an answer (204, no body) so that nothing stays open.
+    expect(got["wrong_key_scheme"] == {"state": "resolved", "value": "204:"}, "a wrong key got an answer: %s"
+           % got["wrong_key_scheme"])
+    expect(got["message_transport_reachable"] == {"post": "undefined", "handlers": "undefined"},
+           "the page reaches the message transport: %s" % got["message_transport_reachable"])
     expect(got["after_wrong_key"] == {"state": "resolved", "value": "Scribane"}, "after: %s" % got["after_wrong_key"])
     for origin in ("http://localhost:8080", "https://localhost:8443"):
         expect(got["other " + origin] == {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"},
                "call from %s: %s" % (origin, got["other " + origin]))
     dropped = [l for l in stderr.splitlines() if "bridge key" in l]
-    expect(len(dropped) == 2, "expected two dropped-call lines, got %s" % dropped)
+    expect(len(dropped) == 1, "expected one dropped-call line, got %s" % dropped)
     expect("00000000000000000000000000000000" not in stderr, "stderr shows a key")
 
 

@@ -3,38 +3,8 @@
 // after the bridge script ran sees no key, while both transports still carry it.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
 import vm from "node:vm";
-import { fileURLToPath } from "node:url";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const template = fs.readFileSync(path.resolve(here, "../../src/uskel/gtk/bridge.js"), "utf8");
-const KEY = "0123456789abcdef0123456789abcdef";
-
-function bridgePage(transport) {
-  const sent = [];
-  const context = vm.createContext({});
-  const window = vm.runInContext("this", context);
-  window.window = window;
-  window.crypto = { getRandomValues: (a) => { a[0] = 1 + Math.floor(Math.random() * 1e9); return a; } };
-  // The transports record what reaches them: the key as they receive it.
-  window.fetch = function (url, init) {
-    const headers = {};
-    for (const name of Object.keys(init.headers)) headers[name] = init.headers[name];
-    sent.push({ via: "scheme", key: headers["Uskel-Invoke-Key"] });
-    return Promise.resolve({ ok: true, headers: { get: () => "application/json" }, text: () => Promise.resolve('"2.2.0"') });
-  };
-  window.webkit = { messageHandlers: { uskelIpc: { postMessage(message) {
-    sent.push({ via: "message", key: message.key });
-    return Promise.resolve({ ok: true, json: '"2.2.0"' });
-  } } } };
-  const source = template.replace("@USKEL_BRIDGE_KEY@", KEY)
-    .replace("@USKEL_METADATA@", "{}")
-    .replace("@USKEL_TRANSPORTS@", JSON.stringify([transport]));
-  vm.runInContext(source, context);
-  return { context, sent };
-}
+import { KEY, bridgePage, template } from "./bridge_page.mjs";
 
 const TRAPS = `
   var caught = [];
@@ -71,3 +41,9 @@ for (const transport of ["message", "scheme"]) {
     assert.equal(vm.runInContext("JSON.stringify(caught)", context), "[]");
   });
 }
+
+// Plain ASCII, like the other page scripts: the engine keeps such a script as 8-bit text, in
+// which the attack test finds this run's key.
+test("the bridge script is plain ASCII", () => {
+  assert.equal(/[^\x00-\x7f]/.test(template), false);
+});

@@ -2,18 +2,24 @@
 """Runs a program that must fail at start-up: checks its exit status and that its standard
 error holds the expected texts in order.
 
-  expect_failure.py --status 101 [--no-display] [--expect TEXT]... -- program [args...]
+  expect_failure.py --status 101 [--no-display] [--alone] [--expect TEXT]... -- program [args...]
+
+--alone runs a copy of the program in an empty folder of its own, without what the build puts
+beside it.
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--status", type=int, required=True)
     parser.add_argument("--no-display", action="store_true")
+    parser.add_argument("--alone", action="store_true")
     parser.add_argument("--expect", action="append", default=[])
     parser.add_argument("--last-line")
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -24,7 +30,10 @@ def main():
     if args.no_display:
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"):
             env.pop(name, None)
-    result = subprocess.run(command, env=env, capture_output=True, timeout=60)
+    with tempfile.TemporaryDirectory() as folder:
+        if args.alone:
+            command = [shutil.copy(command[0], folder)] + command[1:]
+        result = subprocess.run(command, env=env, capture_output=True, timeout=60)
     stderr = result.stderr.decode("utf-8", "replace")
     print("status:", result.returncode)
     print("stderr:\n" + stderr)

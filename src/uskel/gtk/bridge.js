@@ -1,12 +1,14 @@
-// The bridge script: injected first into every top-level document of a shell webview. It gives
-// the page's scripts the hooks of window.__USKEL_INTERNALS__ and carries each call to the shell.
-// The shell fills in the @...@ values for each webview; the run's key stays inside this closure.
+// The bridge script: injected first into every document of a shell webview, frames included. It
+// gives the page's scripts the hooks of window.__USKEL_INTERNALS__ and carries each call to the
+// shell. The shell fills in the @...@ values for each webview; the run's key stays inside this
+// closure, and so does this document's own call function, taken from window before any script
+// of the page runs: the shell judges every call made through it by this document's origin.
 (function () {
   "use strict";
   var KEY = "@USKEL_BRIDGE_KEY@";
   var METADATA = @USKEL_METADATA@;
   var TRANSPORTS = @USKEL_TRANSPORTS@;
-  var HANDLER_NAME = "uskelIpc";
+  var POST_NAME = "__uskelPost";
 
   // Taken before any script of the page runs, so that a page replacing them later sees neither
   // the key nor the calls.
@@ -21,12 +23,8 @@
   var defineProperty = Object.defineProperty;
   var createObject = Object.create;
   var apply = Reflect.apply;
-  var messageHandler = null;
-  var postMessage = null;
-  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[HANDLER_NAME]) {
-    messageHandler = window.webkit.messageHandlers[HANDLER_NAME];
-    postMessage = messageHandler.postMessage;
-  }
+  var post = typeof window[POST_NAME] === "function" ? window[POST_NAME] : null;
+  delete window[POST_NAME];
 
   var callbacks = new MapCtor();
 
@@ -81,45 +79,48 @@
     return null;
   }
 
-  // Each transport resolves with {ok, value} once the shell has replied, and rejects only when
-  // the call could not be carried.
+  // A transport either carries the call, which then settles through call.resolve and
+  // call.reject or never (a call the shell drops), or throws / rejects when it cannot carry it.
+  var nextId = 0;
   function viaScheme(call) {
-    if (!nativeFetch) return PromiseCtor.reject(new Error("fetch is not available"));
+    if (!nativeFetch) throw new Error("fetch is not available");
     // Objects without a prototype, filled without page-replaceable methods: a setter or getter
     // that the page puts on Object.prototype or Array.prototype never sees the key.
     var headers = createObject(null);
     for (var i = 0; i < call.headers.length; i++) headers[call.headers[i][0]] = call.headers[i][1];
     headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
     headers["Uskel-Invoke-Key"] = KEY;
-    headers["Uskel-Callback"] = "" + call.callback;
-    headers["Uskel-Error"] = "" + call.error;
+    // The reply is the response: these only name the call.
+    nextId = (nextId + 2) % 4294967294;
+    headers["Uskel-Callback"] = "" + (nextId + 1);
+    headers["Uskel-Error"] = "" + (nextId + 2);
     var init = createObject(null);
     init.method = "POST";
     init.body = call.bytes ? call.bytes : call.json;
     init.headers = headers;
     return nativeFetch("ipc://localhost/" + encode(call.cmd), init).then(function (response) {
+      if (response.status === 204) return;  // dropped by the shell: no answer
+      var settle = response.ok ? call.resolve : call.reject;
       var type = response.headers.get("Content-Type") || "";
       var read = type.indexOf("application/json") === 0
         ? response.text().then(function (text) { return parse(text); })
         : response.arrayBuffer();
-      return read.then(function (value) { return { ok: response.ok, value: value }; });
+      read.then(settle, call.reject);
     });
   }
 
   function viaMessage(call) {
-    if (!postMessage || call.bytes) return PromiseCtor.reject(new Error("message transport not usable"));
-    // Reflect.apply as taken at start: a page's Function.prototype.call never sees the message.
-    return apply(postMessage, messageHandler, [{
-      cmd: call.cmd,
-      callback: call.callback,
-      error: call.error,
-      payload: call.json,
-      headers: call.headers,
-      key: KEY
-    }]).then(function (reply) {
-      var value = reply.raw ? new Uint8Array(reply.raw).buffer : parse(reply.json);
-      return { ok: reply.ok, value: value };
-    });
+    if (!post || call.bytes) throw new Error("message transport not usable");
+    // Reflect.apply as taken at start: a page's Function.prototype.call never sees the call.
+    // NOTE: "" rather than undefined for no headers: an undefined argument costs the native
+    // function about 100 us per call, a string about 2 us.
+    apply(post, null, [call.cmd, call.json, KEY, call.headers.length ? call.headers : "", function (reply, resolved) {
+      if (typeof reply === "string") {
+        (reply.charCodeAt(0) === 82 ? call.resolve : call.reject)(parse(reply.slice(1)));
+      } else {
+        (resolved ? call.resolve : call.reject)(reply);
+      }
+    }]);
   }
 
   var carriers = { message: viaMessage, scheme: viaScheme };
@@ -127,36 +128,36 @@
 
   function carry(call, at) {
     var name = order[at];
-    return carriers[name](call).catch(function (failure) {
-      if (at + 1 >= order.length) throw failure;
+    function next() {
+      // NOTE: no transport carried the call; like a call the shell drops, it stays unanswered.
+      if (at + 1 >= order.length) return;
       // This transport does not work here: use the next one from now on.
       order.splice(at, 1);
       order.push(name);
-      return carry(call, at);
-    });
+      carry(call, at);
+    }
+    var sent;
+    try {
+      sent = carriers[name](call);
+    } catch (failure) {
+      next();
+      return;
+    }
+    if (sent) sent.then(null, next);
   }
 
   function invoke(cmd, args, options) {
     if (args === undefined) args = {};
     return new PromiseCtor(function (resolve, reject) {
-      var callback = transformCallback(function (value) { unregisterCallback(error); resolve(value); }, true);
-      var error = transformCallback(function (value) { unregisterCallback(callback); reject(value); }, true);
       var bytes = asBytes(args);
-      var call = {
+      carry({
         cmd: String(cmd),
-        callback: callback,
-        error: error,
         bytes: bytes,
         json: bytes ? null : stringify(args, replacer),
-        headers: headerList(options)
-      };
-      carry(call, 0).then(function (reply) {
-        runCallback(reply.ok ? callback : error, reply.value);
-      }, function () {
-        // NOTE: no transport carried the call; like a call the shell drops, it stays unanswered.
-        unregisterCallback(callback);
-        unregisterCallback(error);
-      });
+        headers: headerList(options),
+        resolve: resolve,
+        reject: reject
+      }, 0);
     });
   }
 

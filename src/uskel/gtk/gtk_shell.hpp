@@ -3,7 +3,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -22,8 +21,9 @@ extern const std::string_view bridge_script_template;
 
 // The scheme of the bridge's requests: "ipc://localhost/<percent-encoded command>".
 inline constexpr const char* ipc_scheme = "ipc";
-// The name of the script message handler that takes posted calls.
-inline constexpr const char* message_handler_name = "uskelIpc";
+// The name under which the web process module offers each document its own call function, until
+// the bridge script takes it (bridge.js uses the same name).
+inline constexpr const char* page_function_name = "__uskelPost";
 // Both transports refuse a payload declared as JSON that is not a JSON text in UTF-8.
 inline constexpr std::string_view unreadable_json_body = "the body is not a JSON text in UTF-8";
 
@@ -34,15 +34,6 @@ struct GtkShell {
     std::vector<Transport> transports;
     CoreNamespaces core;
     int open_windows = 0;
-    // Replies of posted calls that the bridge dropped unanswered. Releasing one would settle
-    // the page's promise with undefined, so each is kept (up to a bound) to stay unanswered.
-    std::deque<std::shared_ptr<void>> unanswered;
-
-    void keep_unanswered(std::shared_ptr<void> reply) {
-        constexpr std::size_t bound = 256;
-        unanswered.push_back(std::move(reply));
-        if (unanswered.size() > bound) unanswered.pop_front();
-    }
 
     [[nodiscard]] std::shared_ptr<ShellWebview> webview_for(WebKitWebView* view) const {
         const auto found = webviews.find(view);
@@ -61,8 +52,11 @@ struct GtkShell {
 // The custom schemes of the shell: the bridge's requests and the shell's own pages.
 void register_shell_schemes(GtkShell& shell);
 
-// Connects a webview's content manager to the bridge's message transport.
-void connect_message_transport(GtkShell& shell, WebKitUserContentManager* manager, WebKitWebView* view);
+// Connects a webview to the bridge's message transport: calls from its documents' functions.
+void connect_message_transport(GtkShell& shell, WebKitWebView* view);
+
+// The web process module's initialization data (a floating GVariant).
+[[nodiscard]] GVariant* page_extension_data();
 
 // Emits the shell's own events of the window ("uskel://resize", ...) from its signals.
 void connect_window_events(GtkShell& shell, const std::string& label, GtkWindow* window, WebKitWebView* webview);

@@ -3,8 +3,10 @@
 #include <libsoup/soup.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "uskel/bridge.hpp"
 #include "uskel/call_fields.hpp"
@@ -49,18 +51,40 @@ void refuse(WebKitURISchemeRequest* request, const std::string& origin, guint st
     finish(request, cors_origin(origin), status, reason, "application/json", json_string(why));
 }
 
-void answer_preflight(WebKitURISchemeRequest* request, const std::string& origin) {
+// 204 with no body: the answer to a preflight, and to a call the bridge dropped.
+void finish_no_content(WebKitURISchemeRequest* request, const std::string& origin,
+                       std::initializer_list<std::pair<const char*, const char*>> more_headers) {
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new());
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), 0));
     webkit_uri_scheme_response_set_status(response.get(), 204, "No Content");
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", cors_origin(origin));
-    soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
-    soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
-    soup_message_headers_append(headers, "Access-Control-Max-Age", "600");
+    for (const auto& [name, value] : more_headers) soup_message_headers_append(headers, name, value);
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
+
+void answer_preflight(WebKitURISchemeRequest* request, const std::string& origin) {
+    finish_no_content(request, origin, {{"Access-Control-Allow-Methods", "POST"},
+                                        {"Access-Control-Allow-Headers", "*"},
+                                        {"Access-Control-Max-Age", "600"}});
+}
+
+// A request handed to the bridge. One the bridge drops unanswered is finished all the same, so
+// that the engine keeps nothing for it: with 204 and no body, which the bridge script takes as
+// "no answer" (every reply has a body).
+struct HeldRequest {
+    HeldRequest(std::shared_ptr<WebKitURISchemeRequest> held, std::string from)
+        : request(std::move(held)), origin(std::move(from)) {}
+    HeldRequest(const HeldRequest&) = delete;
+    HeldRequest& operator=(const HeldRequest&) = delete;
+    ~HeldRequest() {
+        if (!answered) finish_no_content(request.get(), origin, {});
+    }
+    std::shared_ptr<WebKitURISchemeRequest> request;
+    std::string origin;
+    bool answered = false;
+};
 
 std::optional<std::string_view> header_text(const char* value) {
     return value ? std::optional<std::string_view>(value) : std::nullopt;
@@ -155,11 +179,13 @@ void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     call.error = *error;
     call.page_address = origin;
 
-    std::shared_ptr<WebKitURISchemeRequest> held = shared_ref(request);
-    shell.state->bridge->submit(std::move(call), [held, origin](InvokeResponse response) {
+    auto held = std::make_shared<HeldRequest>(shared_ref(request), origin);
+    shell.state->bridge->submit(std::move(call), [held](InvokeResponse response) {
         const bool resolved = response.kind == InvokeResponse::Kind::Resolve;
         const char* type = response.body == InvokeResponse::Body::Json ? "application/json" : "application/octet-stream";
-        finish(held.get(), cors_origin(origin), resolved ? 200 : 400, resolved ? "OK" : "Bad Request", type, std::move(response.data));
+        held->answered = true;
+        finish(held->request.get(), cors_origin(held->origin), resolved ? 200 : 400, resolved ? "OK" : "Bad Request",
+               type, std::move(response.data));
     });
 }
 

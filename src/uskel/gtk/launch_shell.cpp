@@ -74,6 +74,25 @@ private:
     const gtk::GtkShell* shell_;
 };
 
+// The folder of the web process module: beside the running program, whether that is the build
+// tree's or an installed one. An error when the module is not there: without it no page can call.
+Result<std::string> page_extension_folder() {
+    gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+    if (!program) return make_error(std::string("cannot find the program's own folder"));
+    gchar* folder = g_path_get_dirname(program);
+    gchar* extensions = g_build_filename(folder, USKEL_PAGE_EXTENSION_FOLDER, nullptr);
+    gchar* module = g_build_filename(extensions, USKEL_PAGE_EXTENSION_FILE, nullptr);
+    const bool present = g_file_test(module, G_FILE_TEST_IS_REGULAR);
+    const std::string found = extensions;
+    const std::string module_path = module;
+    g_free(module);
+    g_free(extensions);
+    g_free(folder);
+    g_free(program);
+    if (!present) return make_error("the browser engine module " + module_path + " is missing");
+    return found;
+}
+
 [[noreturn]] void fail_setup(const std::string& error) {
     std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
     std::fflush(nullptr);
@@ -99,6 +118,8 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
 
     // 3. The event loop, on the process's first thread only.
     if (!on_first_thread()) return ShellError{"the event loop can only be created on the main thread"};
+    Result<std::string> extensions = page_extension_folder();
+    if (!extensions) return ShellError{extensions.error().message};
     GError* error = nullptr;
     if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
         std::string message = "failed to initialize the event loop: ";
@@ -122,6 +143,8 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
     shell->state = std::move(state).value();
     shell->transports = bridge_transports();
     shell->context = gtk::GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+    webkit_web_context_set_web_extensions_directory(shell->context.get(), extensions.value().c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(shell->context.get(), gtk::page_extension_data());
     gtk::register_shell_schemes(*shell);
 #ifdef SCRIBANE_TEST_TRUST_CERT
     trust_test_certificate(shell->context.get());

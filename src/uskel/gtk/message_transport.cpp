@@ -1,14 +1,14 @@
-// The bridge's message transport: the bridge script posts {cmd, callback, error, payload,
-// headers, key} to the "uskelIpc" handler and the reply settles the posted message's promise
-// with {ok, json} or {ok, raw}.
-#include <jsc/jsc.h>
-
+// The bridge's message transport: the shell's web process module gives every document a function
+// of its own, bound to the document's security origin when the document was created; a call
+// through it arrives here as a "uskel-call" user message (see page_extension/page_extension.cpp
+// for its fields) and is judged by that origin. The reply is one byte string: 'R' or 'E' and a
+// JSON text, or 'B' or 'b' and raw bytes. A call the bridge drops is released unreplied, which
+// the module takes as "no answer".
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "uskel/bridge.hpp"
-#include "uskel/call_fields.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/json_text.hpp"
 
@@ -16,154 +16,97 @@ namespace scribane::uskel::gtk {
 
 namespace {
 
+inline constexpr const char* call_message_name = "uskel-call";
+inline constexpr const char* call_message_type = "(tsbaysa(ss)ay)";
+
 struct MessageBinding {
     GtkShell* shell;
     WebKitWebView* view;
 };
 
-GObjectPtr<JSCValue> property(JSCValue* object, const char* name) {
-    return GObjectPtr<JSCValue>(jsc_value_object_get_property(object, name));
-}
-
-std::optional<std::string> string_property(JSCValue* object, const char* name) {
-    GObjectPtr<JSCValue> value = property(object, name);
-    if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-    GBytes* bytes = jsc_value_to_string_as_bytes(value.get());
-    if (!bytes) return std::nullopt;
+std::string byte_string(GVariant* array) {
     gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string text(data ? data : "", size);
+    const void* data = g_variant_get_fixed_array(array, &size, 1);
+    return size == 0 ? std::string() : std::string(static_cast<const char*>(data), size);
+}
+
+void send_reply(WebKitUserMessage* message, InvokeResponse response) {
+    const bool resolved = response.kind == InvokeResponse::Kind::Resolve;
+    const char status = response.body == InvokeResponse::Body::Json ? (resolved ? 'R' : 'E') : (resolved ? 'B' : 'b');
+    auto* owned = new std::string(std::move(response.data));
+    owned->insert(owned->begin(), status);
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                               [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+    GVariant* reply = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
     g_bytes_unref(bytes);
-    return text;
+    webkit_user_message_send_reply(message, webkit_user_message_new(call_message_name, reply));
 }
 
-std::optional<std::uint32_t> id_property(JSCValue* object, const char* name) {
-    GObjectPtr<JSCValue> value = property(object, name);
-    if (!value || !jsc_value_is_number(value.get())) return std::nullopt;
-    return call_id_from_number(jsc_value_to_double(value.get()));
+void reject_now(WebKitUserMessage* message, std::string_view why) {
+    send_reply(message, InvokeResponse{InvokeResponse::Kind::Reject, InvokeResponse::Body::Json, json_string(why)});
 }
 
-std::optional<Headers> header_property(JSCValue* object) {
-    GObjectPtr<JSCValue> list = property(object, "headers");
-    Headers headers;
-    if (!list || jsc_value_is_undefined(list.get())) return headers;
-    if (!jsc_value_is_array(list.get())) return std::nullopt;
-    GObjectPtr<JSCValue> length_value = property(list.get(), "length");
-    const double length = length_value ? jsc_value_to_double(length_value.get()) : 0;
-    for (guint i = 0; i < static_cast<guint>(length); ++i) {
-        GObjectPtr<JSCValue> pair(jsc_value_object_get_property_at_index(list.get(), i));
-        if (!pair || !jsc_value_is_array(pair.get())) return std::nullopt;
-        GObjectPtr<JSCValue> name(jsc_value_object_get_property_at_index(pair.get(), 0));
-        GObjectPtr<JSCValue> value(jsc_value_object_get_property_at_index(pair.get(), 1));
-        if (!jsc_value_is_string(name.get()) || !jsc_value_is_string(value.get())) return std::nullopt;
-        gchar* name_text = jsc_value_to_string(name.get());
-        gchar* value_text = jsc_value_to_string(value.get());
-        headers.emplace_back(name_text, value_text);
-        g_free(name_text);
-        g_free(value_text);
-    }
-    return headers;
-}
-
-using SharedReply = std::shared_ptr<WebKitScriptMessageReply>;
-
-// The reply of one posted call: when the bridge drops the call unanswered, the reply is kept
-// by the shell instead of released, so the page's promise stays unsettled.
-struct HeldReply {
-    HeldReply(SharedReply held, GtkShell* owner) : reply(std::move(held)), shell(owner) {}
-    HeldReply(const HeldReply&) = delete;
-    HeldReply& operator=(const HeldReply&) = delete;
-    ~HeldReply() {
-        if (!answered) shell->keep_unanswered(std::move(reply));
-    }
-    SharedReply reply;
-    GtkShell* shell;
-    bool answered = false;
-};
-
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, InvokeResponse response) {
-    GObjectPtr<JSCValue> object(jsc_value_new_object(context, nullptr, nullptr));
-    GObjectPtr<JSCValue> ok(jsc_value_new_boolean(context, response.kind == InvokeResponse::Kind::Resolve));
-    jsc_value_object_set_property(object.get(), "ok", ok.get());
-    if (response.body == InvokeResponse::Body::Json) {
-        auto* owned = new std::string(std::move(response.data));
-        GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                   [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-        GObjectPtr<JSCValue> json(jsc_value_new_string_from_bytes(context, bytes));
-        g_bytes_unref(bytes);
-        jsc_value_object_set_property(object.get(), "json", json.get());
-    } else {
-        GObjectPtr<JSCValue> raw(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, response.data.size()));
-        gsize length = 0;
-        void* target = jsc_value_typed_array_get_data(raw.get(), &length);
-        if (target && length == response.data.size()) std::memcpy(target, response.data.data(), length);
-        jsc_value_object_set_property(object.get(), "raw", raw.get());
-    }
-    webkit_script_message_reply_return_value(reply, object.get());
-}
-
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     const auto& binding = *static_cast<MessageBinding*>(data);
     GtkShell& shell = *binding.shell;
-
+    if (std::strcmp(webkit_user_message_get_name(message), call_message_name) != 0) return FALSE;
+    GVariant* fields = webkit_user_message_get_parameters(message);
     // A message this transport cannot read never reaches the bridge.
-    if (!jsc_value_is_object(message)) {
-        webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
-        return TRUE;
-    }
-    std::optional<std::string> command = string_property(message, "cmd");
-    std::optional<std::string> key = string_property(message, "key");
-    std::optional<std::string> payload = string_property(message, "payload");
-    const std::optional<std::uint32_t> callback = id_property(message, "callback");
-    const std::optional<std::uint32_t> error = id_property(message, "error");
-    std::optional<Headers> headers = header_property(message);
-    if (!command || !payload || !callback || !error || !headers) {
-        webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
-        return TRUE;
-    }
-    // Answered, so that the page's call settles: the payload is not the JSON it must be.
-    if (!is_json_text(*payload)) {
-        send_reply(reply, jsc_value_get_context(message),
-                   InvokeResponse{InvokeResponse::Kind::Reject, InvokeResponse::Body::Json, json_string(unreadable_json_body)});
+    if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE(call_message_type))) {
+        reject_now(message, "malformed bridge message");
         return TRUE;
     }
     std::shared_ptr<ShellWebview> webview = shell.webview_for(binding.view);
-    const char* address = webkit_web_view_get_uri(binding.view);
-    if (!webview || !address) {
-        webkit_script_message_reply_return_error_message(reply, "the calling webview does not exist");
+    if (!webview) {
+        reject_now(message, "the calling webview does not exist");
         return TRUE;
     }
 
+    guint64 document = 0;
+    const gchar* origin = nullptr;
+    gboolean main_frame = FALSE;
+    GVariant* command = nullptr;
+    const gchar* key = nullptr;
+    GVariantIter* headers = nullptr;
+    GVariant* payload = nullptr;
+    g_variant_get(fields, "(t&sb@ay&sa(ss)@ay)", &document, &origin, &main_frame, &command, &key, &headers, &payload);
     IncomingCall call;
-    call.webview = std::move(webview);
-    call.command = std::move(*command);
-    call.payload = InvokePayload{InvokePayload::Kind::Json, std::move(*payload)};
-    call.headers = std::move(*headers);
-    // A message without a key (or with one that is not text) is dropped like one with a wrong key.
-    call.key = key.value_or(std::string());
-    call.callback = *callback;
-    call.error = *error;
-    call.page_address = address;
+    call.command = byte_string(command);
+    call.payload = InvokePayload{InvokePayload::Kind::Json, byte_string(payload)};
+    g_variant_unref(command);
+    g_variant_unref(payload);
+    const gchar* name = nullptr;
+    const gchar* value = nullptr;
+    while (g_variant_iter_next(headers, "(&s&s)", &name, &value)) call.headers.emplace_back(name, value);
+    g_variant_iter_free(headers);
 
-    webkit_script_message_reply_ref(reply);
-    auto held = std::make_shared<HeldReply>(SharedReply(reply, webkit_script_message_reply_unref), &shell);
-    std::shared_ptr<JSCContext> context = shared_ref(jsc_value_get_context(message));
-    shell.state->bridge->submit(std::move(call), [held, context](InvokeResponse response) {
-        held->answered = true;
-        send_reply(held->reply.get(), context.get(), std::move(response));
+    // Answered, so that the page's call settles: the payload is not the JSON it must be.
+    if (!is_json_text(call.payload.data)) {
+        reject_now(message, unreadable_json_body);
+        return TRUE;
+    }
+    call.webview = std::move(webview);
+    // A message without a key (or with one that is not text) is dropped like one with a wrong key.
+    call.key = key;
+    // The origin the sending document had when it was created; never the view's address.
+    call.page_address = origin;
+
+    std::shared_ptr<WebKitUserMessage> held = shared_ref(message);
+    shell.state->bridge->submit(std::move(call), [held](InvokeResponse response) {
+        send_reply(held.get(), std::move(response));
     });
-    return TRUE;  // the reply comes through `held`, now or later
+    return TRUE;  // replied through `held`, now or later; released unreplied when dropped
 }
 
 }  // namespace
 
-void connect_message_transport(GtkShell& shell, WebKitUserContentManager* manager, WebKitWebView* view) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, message_handler_name, nullptr);
+void connect_message_transport(GtkShell& shell, WebKitWebView* view) {
     auto* binding = new MessageBinding{&shell, view};
-    const std::string signal = std::string("script-message-with-reply-received::") + message_handler_name;
-    g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), binding,
+    g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_message), binding,
                           [](gpointer data, GClosure*) { delete static_cast<MessageBinding*>(data); },
                           GConnectFlags{});
 }
+
+GVariant* page_extension_data() { return g_variant_new("(s)", page_function_name); }
 
 }  // namespace scribane::uskel::gtk

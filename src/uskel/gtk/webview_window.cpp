@@ -92,7 +92,7 @@ void add_start_scripts(GtkShell& shell, WebKitUserContentManager* manager, const
                                                                                                 : FreezePrototype::Off;
     for (const std::string& source : webview_start_scripts(bridge, freeze, *shell.state->facilities, global)) {
         WebKitUserScript* script =
-            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
@@ -154,7 +154,7 @@ Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context.get(),
                                               "user-content-manager", manager.get(), "settings", web_settings.get(),
                                               nullptr));
-    connect_message_transport(shell, manager.get(), view);
+    connect_message_transport(shell, view);
     if (settings.backgroundColor) {
         const config::Color& c = *settings.backgroundColor;
         const GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};

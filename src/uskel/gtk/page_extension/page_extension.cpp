@@ -1,0 +1,180 @@
+// The shell's module in the browser engine's web processes. For every new document of every
+// frame it binds a function to that document alone, with the document's own security origin
+// read as the document is created, before any script of the page has run. A call through it
+// goes to the shell as a user message carrying that origin; the shell judges the call by it.
+//
+//   initialization data  "(s)": the name under which each document's function is offered on
+//                        window (the bridge script takes it and deletes it before page scripts)
+//   function             (command, payload, key, headers, done): command, payload (a JSON text)
+//                        and key are strings; headers is an array of [name, value], or anything
+//                        else for none
+//   call message         "uskel-call" "(tsbaysa(ss)ay)": document id, origin, main frame,
+//                        command, key, headers, payload
+//   reply message        "ay": 'R' or 'E' then a JSON text, done(text) being called with it
+//                        whole; or 'B' / 'b' then raw bytes, done(ArrayBuffer, resolved)
+// A call that the shell drops unanswered comes back as an error: done is then never called.
+//
+// Self-contained on purpose (GLib, JavaScriptCore and the web process API only): it runs in
+// WebKit's processes, not in the program.
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+WebKitWebExtension* the_extension = nullptr;
+std::string function_name;
+std::uint64_t next_document = 1;
+
+// What a document's function is bound to.
+struct Document {
+    std::uint64_t page_id;
+    std::uint64_t id;
+    std::string origin;
+    bool main_frame;
+};
+
+// A string argument as UTF-8 bytes; empty for anything that is not a string.
+GBytes* string_bytes(JSCValue* value) {
+    if (!value || !jsc_value_is_string(value)) return g_bytes_new(nullptr, 0);
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    return bytes ? bytes : g_bytes_new(nullptr, 0);
+}
+
+GVariant* byte_array(GBytes* bytes) {
+    GVariant* array = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
+    g_bytes_unref(bytes);
+    return array;
+}
+
+GVariant* utf8_string(JSCValue* value) {
+    gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("");
+    gchar* valid = g_utf8_make_valid(text, -1);
+    g_free(text);
+    return g_variant_new_take_string(valid);
+}
+
+GVariant* header_list(JSCValue* headers) {
+    GVariantBuilder list;
+    g_variant_builder_init(&list, G_VARIANT_TYPE("a(ss)"));
+    if (headers && jsc_value_is_array(headers)) {
+        JSCValue* length_value = jsc_value_object_get_property(headers, "length");
+        const double length = jsc_value_to_double(length_value);
+        g_object_unref(length_value);
+        for (guint i = 0; i < length; ++i) {
+            JSCValue* pair = jsc_value_object_get_property_at_index(headers, i);
+            JSCValue* name = jsc_value_object_get_property_at_index(pair, 0);
+            JSCValue* value = jsc_value_object_get_property_at_index(pair, 1);
+            GVariant* fields[] = {utf8_string(name), utf8_string(value)};
+            g_variant_builder_add_value(&list, g_variant_new_tuple(fields, 2));
+            g_object_unref(value);
+            g_object_unref(name);
+            g_object_unref(pair);
+        }
+    }
+    return g_variant_builder_end(&list);
+}
+
+void answer(JSCValue* done, WebKitUserMessage* reply) {
+    GVariant* parameters = webkit_user_message_get_parameters(reply);
+    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return;
+    GBytes* bytes = g_variant_get_data_as_bytes(parameters);
+    const gsize size = g_bytes_get_size(bytes);
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, nullptr));
+    JSCContext* context = jsc_value_get_context(done);
+    JSCValue* result = nullptr;
+    if (size > 0 && (data[0] == 'R' || data[0] == 'E')) {
+        JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
+        result = jsc_value_function_call(done, JSC_TYPE_VALUE, text, G_TYPE_NONE);
+        g_object_unref(text);
+    } else if (size > 0 && (data[0] == 'B' || data[0] == 'b')) {
+        // The page's buffer is the reply's own memory: nothing is copied.
+        GBytes* raw = g_bytes_new_from_bytes(bytes, 1, size - 1);
+        gsize raw_size = 0;
+        auto* raw_data = const_cast<void*>(g_bytes_get_data(raw, &raw_size));
+        JSCValue* buffer = jsc_value_new_array_buffer(context, raw_data, raw_size,
+                                                      [](gpointer held) { g_bytes_unref(static_cast<GBytes*>(held)); }, raw);
+        result = jsc_value_function_call(done, JSC_TYPE_VALUE, buffer, G_TYPE_BOOLEAN, data[0] == 'B', G_TYPE_NONE);
+        g_object_unref(buffer);
+    }
+    if (result) g_object_unref(result);
+    g_bytes_unref(bytes);
+}
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* done = static_cast<JSCValue*>(data);
+    GError* error = nullptr;
+    WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    if (reply) {
+        answer(done, reply);
+        g_object_unref(reply);
+    } else {
+        // Dropped by the shell (or the view is gone): no answer, so done is never called.
+        g_clear_error(&error);
+    }
+    g_object_unref(done);
+}
+
+void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers, JSCValue* done, gpointer data) {
+    const auto& document = *static_cast<const Document*>(data);
+    WebKitWebPage* page = webkit_web_extension_get_page(the_extension, document.page_id);
+    if (!page || !done || !jsc_value_is_function(done)) return;
+    GVariant* fields[] = {
+        g_variant_new_uint64(document.id),
+        g_variant_new_string(document.origin.c_str()),
+        g_variant_new_boolean(document.main_frame),
+        byte_array(string_bytes(command)),
+        utf8_string(key),
+        header_list(headers),
+        byte_array(string_bytes(payload)),
+    };
+    WebKitUserMessage* message = webkit_user_message_new("uskel-call", g_variant_new_tuple(fields, G_N_ELEMENTS(fields)));
+    webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, g_object_ref(done));
+}
+
+// The document's origin as the document itself reports it: "null" for an opaque one (a
+// sandboxed frame, a data: document), the creator's for about:blank and srcdoc frames.
+std::string document_origin(JSCContext* context) {
+    JSCValue* origin = jsc_context_evaluate(context, "self.origin", -1);
+    std::string text = "null";
+    if (origin && jsc_value_is_string(origin)) {
+        gchar* chars = jsc_value_to_string(origin);
+        if (g_utf8_validate(chars, -1, nullptr)) text = chars;
+        g_free(chars);
+    }
+    if (origin) g_object_unref(origin);
+    jsc_context_clear_exception(context);
+    return text;
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    if (!context) return;
+    auto* document = new Document{webkit_web_page_get_id(page), next_document++, document_origin(context),
+                                  webkit_frame_is_main_frame(frame) != FALSE};
+    JSCValue* function = jsc_value_new_function(
+        context, nullptr, G_CALLBACK(post), document, [](gpointer data) { delete static_cast<Document*>(data); },
+        G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+    JSCValue* global = jsc_context_get_global_object(context);
+    // Configurable, so the bridge script can delete it; neither enumerable nor writable.
+    jsc_value_object_define_property_data(global, function_name.c_str(), JSC_VALUE_PROPERTY_CONFIGURABLE, function);
+    g_object_unref(global);
+    g_object_unref(function);
+    g_object_unref(context);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                                const GVariant* user_data) {
+    auto* data = const_cast<GVariant*>(user_data);
+    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(s)"))) return;  // not started by the shell
+    const gchar* name = nullptr;
+    g_variant_get(data, "(&s)", &name);
+    function_name = name;
+    the_extension = extension;
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                     nullptr);
+}
