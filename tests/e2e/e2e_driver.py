@@ -11,11 +11,13 @@ that served them; this driver then checks the results, the window and the progra
   e2e_driver.py measure --binary B --cert-dir D    (prints round-trip times of each transport)
 """
 import argparse
+import ctypes
 import fcntl
 import http.server
 import json
 import os
 import queue
+import re
 import signal
 import ssl
 import subprocess
@@ -209,6 +211,43 @@ def xdotool(*arguments):
     return done.stdout.strip()
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    """Asks a window to close the way a window manager does for its close button: a
+    WM_DELETE_WINDOW message (the test display has no window manager)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    expect(display, "cannot open the display to close window %s" % window)
+    event = _XEvent()
+    message = event.client
+    message.type = 33  # ClientMessage
+    message.window = int(window)
+    message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    message.format = 32
+    message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, message.window, 0, 0, ctypes.byref(event))
+    x11.XCloseDisplay(display)  # sends the message
+
+
+# The first line of any AddressSanitizer, LeakSanitizer or UBSan report.
+SANITIZER_REPORT = re.compile(r"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runtime error: ", re.M)
+
+
 class Program:
     """One program run in its own session; `started` is when it was launched."""
 
@@ -221,16 +260,38 @@ class Program:
         self.process = subprocess.Popen([binary, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         start_new_session=True)
 
+    def windows(self):
+        """The program's visible windows, once it shows one (none if it ends first)."""
+        deadline = time.monotonic() + TIMEOUT
+        while self.process.poll() is None and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", ""], capture_output=True, text=True)
+            if found.stdout.split():
+                return found.stdout.split()
+            time.sleep(0.1)
+        return []
+
     def stop(self):
+        """Closes the program's windows as a user would and waits for it to end; returns its
+        stderr. Fails when it does not end that way with status 0, or reports a sanitizer error
+        (a sanitized build checks for leaks as it ends)."""
+        windows = self.windows()
+        ending = "status %s before it was closed" % self.process.poll()
         if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
+            for window in windows:
+                close_window(window)
             try:
-                self.process.wait(timeout=10)
+                ending = "status %s" % self.process.wait(timeout=TIMEOUT)
             except subprocess.TimeoutExpired:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
+                ending = "no end within %d s of closing its windows %s" % (TIMEOUT, windows)
         self.stderr.seek(0)
-        return self.stderr.read()
+        stderr = self.stderr.read()
+        report = SANITIZER_REPORT.search(stderr)
+        expect(not report, "the program reported: %s" % stderr[report.start():] if report else "")
+        expect(ending == "status 0", "the program ended with %s; stderr:\n%s" % (ending, stderr))
+        return stderr
 
 
 def expect(condition, message):
@@ -339,6 +400,8 @@ def run_checks(check, *arguments):
         check(*arguments)
     except AssertionError as failure:
         print("FAILED:", failure, file=sys.stderr)
+        if isinstance(failure.__context__, AssertionError):  # a failed stop() hides the first failure
+            print("FAILED before that:", failure.__context__, file=sys.stderr)
         return 1
     return 0
 
