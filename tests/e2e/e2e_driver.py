@@ -117,6 +117,14 @@ async function timed(label, count, call) {
 """
 
 
+# The engine lets go of the script context that carried posted messages once it has been idle
+# for 10 s; the next call must still be answered and the program live on.
+AFTER_IDLE_JS = """
+  await new Promise(function (r) { setTimeout(r, 12000); });
+  await report("after_idle", await settle(I.invoke("plugin:app|version"), 10000));
+"""
+
+
 def make_handler(pages):
     class Handler(http.server.BaseHTTPRequestHandler):
         def log_message(self, *args):
@@ -301,7 +309,7 @@ def expect(condition, message):
 
 def start_servers(cert_dir, document_path, then_other_pages=True):
     context = make_certificate(cert_dir)
-    next_step = 'location.href = "http://localhost:8080/other.html";' if then_other_pages else ""
+    next_step = (AFTER_IDLE_JS + 'location.href = "http://localhost:8080/other.html";') if then_other_pages else ""
     editor = {"/scribane.php": EDITOR_PAGE % {"settle": SETTLE_JS, "document": json.dumps(document_path),
                                               "next": next_step}}
     other = {"/other.html": OTHER_PAGE % {"settle": SETTLE_JS}}
@@ -317,7 +325,7 @@ def run_bridge(args):
         program = Program(args.binary, args.transport)
         try:
             got = wait_reports(["hooks", "granted", "document", "refused", "refused_case", "wrong_key_scheme",
-                                "wrong_key_message", "after_wrong_key", "size", "editor_done",
+                                "wrong_key_message", "after_wrong_key", "size", "editor_done", "after_idle",
                                 "other http://localhost:8080", "other https://localhost:8443"])
         finally:
             stderr = program.stop()
@@ -342,6 +350,7 @@ def run_bridge(args):
     for name in ("wrong_key_scheme", "wrong_key_message"):
         expect(got[name]["state"] == "pending", "a wrong key got an answer: %s %s" % (name, got[name]))
     expect(got["after_wrong_key"] == {"state": "resolved", "value": "Scribane"}, "after: %s" % got["after_wrong_key"])
+    expect(got["after_idle"] == {"state": "resolved", "value": "2.2.0"}, "after idle: %s" % got["after_idle"])
     for origin in ("http://localhost:8080", "https://localhost:8443"):
         expect(got["other " + origin] == {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"},
                "call from %s: %s" % (origin, got["other " + origin]))
