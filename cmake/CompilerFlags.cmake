@@ -7,18 +7,38 @@ if(SCRIBANE_WERROR)
   target_compile_options(scribane_flags INTERFACE -Werror)
 endif()
 
+# Instrumentation applies to every target; scribane_uninstrumented() takes it off one.
+set(SCRIBANE_INSTRUMENT_COMPILE "")
+set(SCRIBANE_INSTRUMENT_LINK "")
 if(SCRIBANE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # WebKit and JavaScriptCore are built without RTTI, so the vptr check cannot see their objects' types.
+  set(SCRIBANE_INSTRUMENT_COMPILE -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+  set(SCRIBANE_INSTRUMENT_LINK -fsanitize=address,undefined)
 endif()
 
 if(SCRIBANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "fuzz targets need clang")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  set(SCRIBANE_INSTRUMENT_COMPILE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  set(SCRIBANE_INSTRUMENT_LINK -fsanitize=address,undefined)
 endif()
+add_compile_options(${SCRIBANE_INSTRUMENT_COMPILE})
+add_link_options(${SCRIBANE_INSTRUMENT_LINK})
+
+# scribane_uninstrumented(TARGET): builds TARGET without the sanitizer and fuzzer instrumentation,
+# for code loaded into a process that is not instrumented (the sanitizer runtime must come first
+# in a process, so an instrumented module cannot load there). Link only uninstrumented code into it.
+function(scribane_uninstrumented target)
+  foreach(kind COMPILE LINK)
+    get_target_property(options ${target} ${kind}_OPTIONS)
+    if(options)
+      list(REMOVE_ITEM options ${SCRIBANE_INSTRUMENT_${kind}})
+      set_property(TARGET ${target} PROPERTY ${kind}_OPTIONS ${options})
+    endif()
+  endforeach()
+endfunction()
 
 # A layer's library from whatever sources its folder holds (an interface library while empty).
 function(scribane_layer_library name)

@@ -465,13 +465,7 @@ def show(value):
     return text if len(text) <= 110 else text[:107] + "..."
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--cert-dir", required=True)
-    parser.add_argument("--transports", default="message,scheme")
-    args = parser.parse_args()
-
+def run(args):
     context = make_certificate(args.cert_dir)
     with tempfile.TemporaryDirectory() as folder:
         with_hosts = hosts_wrapper(folder, args.binary) is not None
@@ -501,7 +495,15 @@ def main():
             if failures:
                 print("program stderr:\n" + stderr)
     print("\nrows: %d passed, %d failed" % (passes, failures))
-    return run_checks(expect, failures == 0, "%d rows of the attack matrix failed" % failures)
+    expect(failures == 0, "%d rows of the attack matrix failed" % failures)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--cert-dir", required=True)
+    parser.add_argument("--transports", default="message,scheme")
+    return run_checks(run, parser.parse_args())
 
 
 if __name__ == "__main__":

@@ -11,11 +11,13 @@ that served them; this driver then checks the results, the window and the progra
   e2e_driver.py measure --binary B --cert-dir D    (prints round-trip times of each transport)
 """
 import argparse
+import ctypes
 import fcntl
 import http.server
 import json
 import os
 import queue
+import re
 import signal
 import ssl
 import subprocess
@@ -110,6 +112,14 @@ async function timed(label, count, call) {
   await report("measure", result);
 })();
 </script></body></html>
+"""
+
+
+# The engine lets go of the script context that carried posted messages once it has been idle
+# for 10 s; the next call must still be answered and the program live on.
+AFTER_IDLE_JS = """
+  await new Promise(function (r) { setTimeout(r, 12000); });
+  await report("after_idle", await settle(I.invoke("plugin:app|version"), 10000));
 """
 
 
@@ -211,6 +221,43 @@ def xdotool(*arguments):
     return done.stdout.strip()
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    """Asks a window to close the way a window manager does for its close button: a
+    WM_DELETE_WINDOW message (the test display has no window manager)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    expect(display, "cannot open the display to close window %s" % window)
+    event = _XEvent()
+    message = event.client
+    message.type = 33  # ClientMessage
+    message.window = int(window)
+    message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    message.format = 32
+    message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, message.window, 0, 0, ctypes.byref(event))
+    x11.XCloseDisplay(display)  # sends the message
+
+
+# The first line of any AddressSanitizer, LeakSanitizer or UBSan report.
+SANITIZER_REPORT = re.compile(r"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runtime error: ", re.M)
+
+
 class Program:
     """One program run in its own session; `started` is when it was launched."""
 
@@ -223,16 +270,38 @@ class Program:
         self.process = subprocess.Popen([binary, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         start_new_session=True)
 
+    def windows(self):
+        """The program's visible windows, once it shows one (none if it ends first)."""
+        deadline = time.monotonic() + TIMEOUT
+        while self.process.poll() is None and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", ""], capture_output=True, text=True)
+            if found.stdout.split():
+                return found.stdout.split()
+            time.sleep(0.1)
+        return []
+
     def stop(self):
+        """Closes the program's windows as a user would and waits for it to end; returns its
+        stderr. Fails when it does not end that way with status 0, or reports a sanitizer error
+        (a sanitized build checks for leaks as it ends)."""
+        windows = self.windows()
+        ending = "status %s before it was closed" % self.process.poll()
         if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
+            for window in windows:
+                close_window(window)
             try:
-                self.process.wait(timeout=10)
+                ending = "status %s" % self.process.wait(timeout=TIMEOUT)
             except subprocess.TimeoutExpired:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
+                ending = "no end within %d s of closing its windows %s" % (TIMEOUT, windows)
         self.stderr.seek(0)
-        return self.stderr.read()
+        stderr = self.stderr.read()
+        report = SANITIZER_REPORT.search(stderr)
+        expect(not report, "the program reported: %s" % stderr[report.start():] if report else "")
+        expect(ending == "status 0", "the program ended with %s; stderr:\n%s" % (ending, stderr))
+        return stderr
 
 
 def expect(condition, message):
@@ -242,7 +311,7 @@ def expect(condition, message):
 
 def start_servers(cert_dir, document_path, then_other_pages=True):
     context = make_certificate(cert_dir)
-    next_step = 'location.href = "http://localhost:8080/other.html";' if then_other_pages else ""
+    next_step = (AFTER_IDLE_JS + 'location.href = "http://localhost:8080/other.html";') if then_other_pages else ""
     editor = {"/scribane.php": EDITOR_PAGE % {"settle": SETTLE_JS, "document": json.dumps(document_path),
                                               "next": next_step}}
     other = {"/other.html": OTHER_PAGE % {"settle": SETTLE_JS}}
@@ -258,7 +327,7 @@ def run_bridge(args):
         program = Program(args.binary, args.transport)
         try:
             got = wait_reports(["hooks", "granted", "document", "refused", "refused_case", "wrong_key_scheme",
-                                "message_transport_reachable", "after_wrong_key", "size", "editor_done",
+                                "message_transport_reachable", "after_wrong_key", "size", "editor_done", "after_idle",
                                 "other http://localhost:8080", "other https://localhost:8443"])
         finally:
             stderr = program.stop()
@@ -286,6 +355,7 @@ def run_bridge(args):
     expect(got["message_transport_reachable"] == {"post": "undefined", "handlers": "undefined"},
            "the page reaches the message transport: %s" % got["message_transport_reachable"])
     expect(got["after_wrong_key"] == {"state": "resolved", "value": "Scribane"}, "after: %s" % got["after_wrong_key"])
+    expect(got["after_idle"] == {"state": "resolved", "value": "2.2.0"}, "after idle: %s" % got["after_idle"])
     for origin in ("http://localhost:8080", "https://localhost:8443"):
         expect(got["other " + origin] == {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"},
                "call from %s: %s" % (origin, got["other " + origin]))
@@ -344,6 +414,8 @@ def run_checks(check, *arguments):
         check(*arguments)
     except AssertionError as failure:
         print("FAILED:", failure, file=sys.stderr)
+        if isinstance(failure.__context__, AssertionError):  # a failed stop() hides the first failure
+            print("FAILED before that:", failure.__context__, file=sys.stderr)
         return 1
     return 0
 
