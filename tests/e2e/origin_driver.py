@@ -134,7 +134,7 @@ async function flood(count) {
   return answers;
 }
 (async function () {
-  await flood(2000);  // warm: the request machinery has run
+  await flood(PLAN.warm);  // warm: the request machinery has run
   await sleep(1000);
   var before = await rss();
   var answers = await flood(PLAN.flood);
@@ -178,7 +178,8 @@ def run_transport(args, transport, foreign, wrapper, folder, context):
         {"row": "srcdoc frame", "file": "frame-srcdoc.md"},
         {"row": "sandboxed srcdoc frame", "sandbox": "allow-scripts", "file": "frame-sandboxed.md"},
     ]
-    plan = {"foreign": foreign, "folder": folder, "frames": frames, "flood": args.flood, "key": FLOOD_KEY}
+    plan = {"foreign": foreign, "folder": folder, "frames": frames, "flood": args.flood, "warm": warm_up(args),
+            "key": FLOOD_KEY}
     common = COMMON_JS % {"plan": json.dumps(plan)}
     values = {"common": common, "settle": json.dumps(SETTLE_JS), "frame": json.dumps(FRAME_SCRIPT)}
     frame_page = FRAME_PAGE % {"settle": SETTLE_JS, "frame": FRAME_SCRIPT}
@@ -238,12 +239,27 @@ def run_transport(args, transport, foreign, wrapper, folder, context):
     dropped = len([l for l in stderr.splitlines() if "bridge key" in l])
     check("flood of %d wrong-key requests: each finished without an answer" % args.flood,
           {"204:": args.flood}, {k: n for k, n in flood["answers"].items()})
-    check("flood: one stderr line per dropped call (the warm-up's 2000 included)", args.flood + 2000, dropped)
-    check("flood: memory of the program grew by at most 8 MiB", True, growth <= 8)
+    check("flood: one stderr line per dropped call (the warm-up's %d included)" % warm_up(args),
+          args.flood + warm_up(args), dropped)
+    bound = growth_bound()
+    check("flood: memory of the program grew by at most %d MiB" % bound, True, growth <= bound)
     print("flood: program RSS %.1f MiB before, %.1f MiB after (%+.1f MiB)"
           % (flood["before"] / 1024.0, flood["after"] / 1024.0, growth))
     check("flood: then a good call is served", VERSION, flood["then"])
     return results, stderr
+
+
+def warm_up(args):
+    """Wrong-key requests before memory is measured. A sanitized program keeps what it frees in
+    quarantine (up to 256 MiB), so there the warm-up is a whole flood and the measured flood
+    shows what stays beyond that bound."""
+    return args.flood if os.environ.get("SCRIBANE_E2E_SANITIZED") else 2000
+
+
+def growth_bound():
+    """MiB the measured flood may add. The sanitizer's allocator keeps bookkeeping of its own that
+    grows some 20 MiB over such a flood; a request held per call would add well over 1 GiB."""
+    return 40 if os.environ.get("SCRIBANE_E2E_SANITIZED") else 8
 
 
 def main():
