@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "os/utf8.hpp"
+#include "support/utf8.hpp"
 #include "uskel/invoke_arguments.hpp"
 #include "uskel/json_text.hpp"
 
@@ -212,7 +212,7 @@ void reply_picked(CommandCall& call, std::optional<PickedPath> picked) {
 }  // namespace
 
 std::optional<std::string> picked_path_to_string(PickedPath picked) {
-    if (picked.form != PickedPath::Form::FileSystemPath || !os::is_well_formed_utf8(picked.text)) {
+    if (picked.form != PickedPath::Form::FileSystemPath || !utf8::is_well_formed(picked.text)) {
         return std::nullopt;
     }
     return std::move(picked.text);
