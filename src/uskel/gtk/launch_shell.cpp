@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fatal_report.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/runtime_environment.hpp"
 
@@ -93,10 +94,9 @@ Result<std::string> page_extension_folder() {
     return found;
 }
 
+// A failure once the loop runs ends the start-up as one of the shell's build does.
 [[noreturn]] void fail_setup(const std::string& error) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
-    std::fflush(nullptr);
-    ::_exit(101);
+    exit_startup_failure(fatal_report("main", launch_step_site, std::string(startup_error_prefix) + "Failed to setup app: " + error));
 }
 
 gboolean open_windows(gpointer data) {
