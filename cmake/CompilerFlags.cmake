@@ -1,4 +1,4 @@
-# One place for compiler flags. Targets opt in with scribane_target_flags().
+# One place for compiler flags. Targets opt in by linking scribane_flags.
 add_library(scribane_flags INTERFACE)
 target_compile_options(scribane_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file document operations and the texts of their errors. The interface is the same on
-// every platform; the back-end (posix/, later win32/) supplies the bodies.
+// every platform; the back-end (posix/ or win32/) supplies the bodies.
 //
 // Error texts reaching the page:
 //   a system error        "{message} (os error {code})"
