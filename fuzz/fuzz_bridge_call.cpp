@@ -233,9 +233,9 @@ uskel::CommandHandler document_handler(Run& run, std::string_view b_contents) {
             uskel::InvokeArguments arguments(copy);
             const auto path = arguments.text(command, "path");
             bool safe = true;
-            if (const auto* text = std::get_if<std::string>(&path)) {
-                const bool content_ok = command == "read_text_file" ||
-                                        std::holds_alternative<std::string_view>(arguments.take_text_in_place(command, "content"));
+            if (path.ok()) {
+                const std::string* text = &path.value();
+                const bool content_ok = command == "read_text_file" || arguments.take_text_in_place(command, "content").ok();
                 safe = !content_ok || is_work_name(*text);
                 if (content_ok && safe) {
                     shared().work.reset(b_contents);

@@ -48,11 +48,12 @@ config::ShellConfiguration build_configuration_on_thread(config::AssetTable asse
     };
 
     // 3. Create the thread; 4. wait for its end.
-    if (const std::optional<os::ThreadError> failure = os::run_thread_to_end(settings, std::move(work))) {
-        const std::string prefix = failure->stage == os::ThreadError::Stage::Create
+    if (const os::ThreadStatus ran = os::run_thread_to_end(settings, std::move(work)); !ran) {
+        const os::ThreadError& failure = ran.error();
+        const std::string prefix = failure.stage == os::ThreadError::Stage::Create
                                        ? "unable to create thread with 8MiB stack: "
                                        : "failed to join on thread: ";
-        fail_on_main(configuration_step_site, prefix + failure->text);
+        fail_on_main(configuration_step_site, prefix + failure.text);
     }
 
     // 5. Take the outcome; the slot is emptied before it is examined.
