@@ -1,4 +1,4 @@
-# One place for compiler flags. Targets opt in with scribane_target_flags().
+# One place for compiler flags. Targets opt in by linking scribane_flags.
 add_library(scribane_flags INTERFACE)
 target_compile_options(scribane_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
@@ -39,25 +39,3 @@ function(scribane_uninstrumented target)
     endif()
   endforeach()
 endfunction()
-
-# A layer's library from whatever sources its folder holds (an interface library while empty).
-function(scribane_layer_library name)
-  if(ARGN)
-    add_library(${name} STATIC ${ARGN})
-    set(scope PUBLIC PARENT_SCOPE)
-  else()
-    add_library(${name} INTERFACE)
-    set(scope INTERFACE PARENT_SCOPE)
-  endif()
-endfunction()
-
-# PUBLIC for a real library, INTERFACE for an empty one.
-macro(scribane_link name)
-  get_target_property(_type ${name} TYPE)
-  if(_type STREQUAL "INTERFACE_LIBRARY")
-    cmake_parse_arguments(_l "" "" "PUBLIC;PRIVATE" ${ARGN})
-    target_link_libraries(${name} INTERFACE ${_l_PUBLIC})
-  else()
-    target_link_libraries(${name} ${ARGN})
-  endif()
-endmacro()

@@ -28,7 +28,7 @@
 #include "config/build_settings.hpp"
 #include "config/shell_configuration.hpp"
 #include "independent_json.hpp"
-#include "os/utf8.hpp"
+#include "support/utf8.hpp"
 #include "uskel/authority_gate.hpp"
 #include "uskel/bridge.hpp"
 #include "uskel/call_fields.hpp"
@@ -233,9 +233,9 @@ uskel::CommandHandler document_handler(Run& run, std::string_view b_contents) {
             uskel::InvokeArguments arguments(copy);
             const auto path = arguments.text(command, "path");
             bool safe = true;
-            if (const auto* text = std::get_if<std::string>(&path)) {
-                const bool content_ok = command == "read_text_file" ||
-                                        std::holds_alternative<std::string_view>(arguments.take_text_in_place(command, "content"));
+            if (path.ok()) {
+                const std::string* text = &path.value();
+                const bool content_ok = command == "read_text_file" || arguments.take_text_in_place(command, "content").ok();
                 safe = !content_ok || is_work_name(*text);
                 if (content_ok && safe) {
                     shared().work.reset(b_contents);
@@ -357,8 +357,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool rejected = reply.kind == uskel::InvokeResponse::Kind::Reject;
     check(!rejected || reply.body == uskel::InvokeResponse::Body::Json, "a rejection is a JSON value");
     // Texts are carried as bytes: only a call made of UTF-8 text must get JSON text back.
-    if (reply.body == uskel::InvokeResponse::Body::Json && scribane::os::is_well_formed_utf8(input) &&
-        scribane::os::is_well_formed_utf8(*command)) {
+    if (reply.body == uskel::InvokeResponse::Body::Json && scribane::utf8::is_well_formed(input) &&
+        scribane::utf8::is_well_formed(*command)) {
         simdjson::dom::parser parser;
         check(parser.parse(simdjson::padded_string(reply.data)).error() == simdjson::SUCCESS, "a JSON reply does not parse");
     }
@@ -395,7 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(run.dialogs->requests.size() == 1 && run.dialogs->requests[0].filters.size() == 1, "one dialog, one filter");
             const auto& answer = run.dialogs->answer;
             const bool path = answer && answer->form == uskel::PickedPath::Form::FileSystemPath &&
-                              scribane::os::is_well_formed_utf8(answer->text);
+                              scribane::utf8::is_well_formed(answer->text);
             check(!rejected && reply.data == (path ? scribane::commands::json_string_form(answer->text) : "null"),
                   "a dialog command answers the picked path or null");
         } else {

@@ -75,25 +75,25 @@ template <typename Text>
 void check_required(const scribane::uskel::Decoded<Text>& got, const DomArgument& dom, const Reading& reading,
                     std::string_view command, std::string_view key) {
     if (reading.raw) {
-        check(std::get<ArgumentError>(got).text() == ArgumentError::bytes_payload(command, key).text(), "bytes payload text");
+        check(got.error().text() == ArgumentError::bytes_payload(command, key).text(), "bytes payload text");
         return;
     }
     if (!reading.dom_readable) return;
     switch (dom.state) {
     case DomArgument::State::NoObject:
     case DomArgument::State::Absent:
-        check(std::holds_alternative<ArgumentError>(got) &&
-                  std::get<ArgumentError>(got).text() == ArgumentError::missing_key(command, key).text(),
+        check(!got.ok() &&
+                  got.error().text() == ArgumentError::missing_key(command, key).text(),
               "a missing key is reported as missing");
         return;
     case DomArgument::State::Text:
-        check(std::holds_alternative<Text>(got), "a string argument decodes");
-        check(std::string_view(std::get<Text>(got)) == dom.text, "the decoded text is the string's value");
+        check(got.ok(), "a string argument decodes");
+        check(std::string_view(got.value()) == dom.text, "the decoded text is the string's value");
         return;
     case DomArgument::State::Other: break;
     }
-    check(std::holds_alternative<ArgumentError>(got), "a value of another type is refused");
-    const ArgumentError& error = std::get<ArgumentError>(got);
+    check(!got.ok(), "a value of another type is refused");
+    const ArgumentError& error = got.error();
     constexpr std::string_view head = "invalid type: ";
     constexpr std::string_view tail = ", expected a string";
     check(error.command == command && error.key == key, "the error names the command and the key");
@@ -105,24 +105,24 @@ void check_required(const scribane::uskel::Decoded<Text>& got, const DomArgument
 void check_optional(const scribane::uskel::Decoded<std::optional<std::string>>& got, const DomArgument& dom,
                     const Reading& reading, std::string_view command, std::string_view key) {
     if (reading.raw) {
-        check(std::holds_alternative<ArgumentError>(got), "bytes payload refused");
+        check(!got.ok(), "bytes payload refused");
         return;
     }
     if (!reading.dom_readable) return;
     const bool none = dom.state == DomArgument::State::NoObject || dom.state == DomArgument::State::Absent ||
                       (dom.state == DomArgument::State::Other && dom.kind == JsonKind::Null);
     if (none) {
-        check(std::holds_alternative<std::optional<std::string>>(got) && !std::get<0>(got).has_value(),
+        check(got.ok() && !got.value().has_value(),
               "an absent or null optional text is none");
         return;
     }
     if (dom.state == DomArgument::State::Text) {
-        check(std::holds_alternative<std::optional<std::string>>(got) && std::get<0>(got) == dom.text,
+        check(got.ok() && got.value() == dom.text,
               "an optional text is the string's value");
         return;
     }
-    check(std::holds_alternative<ArgumentError>(got), "an optional text of another type is refused");
-    const ArgumentError& error = std::get<ArgumentError>(got);
+    check(!got.ok(), "an optional text of another type is refused");
+    const ArgumentError& error = got.error();
     check(error.command == command && error.key == key, "the error names the command and the key");
     const std::string& detail = error.detail;
     check(detail.starts_with("invalid type: ") && detail.ends_with(", expected a string"), "wrong type detail form");
@@ -166,23 +166,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto text = arguments.text(command, key);
     check_required(text, first, reading, command, key);
-    if (const auto* value = std::get_if<std::string>(&text)) check_string_form(*value, value->size() % 13);
+    if (text.ok()) check_string_form(text.value(), text.value().size() % 13);
     // The same argument read twice reads the same.
     const auto again = arguments.text(command, key);
-    check(again.index() == text.index() && (again.index() != 0 || std::get<0>(again) == std::get<0>(text)),
+    check(again.ok() == text.ok() && (!again.ok() || again.value() == text.value()),
           "a second reading differs");
-    if (mode != "write_text_file" || !std::holds_alternative<std::string>(text)) return 0;
+    if (mode != "write_text_file" || !text.ok()) return 0;
 
     // write_text_file: then its content, decoded in place; the payload is spent afterwards.
     const DomArgument content = scribane::fuzzing::dom_argument(std::string_view(payload.data), "content");
     const auto taken = arguments.take_text_in_place(command, "content");
     check_required(taken, content, reading, command, "content");
-    if (const auto* view = std::get_if<std::string_view>(&taken)) {
+    if (taken.ok()) {
+        const std::string_view* view = &taken.value();
         check(view->data() >= payload.data.data() && view->data() + view->size() <= payload.data.data() + payload.data.size(),
               "the content lies inside the payload");
         check_string_form(*view, view->size() % 7);
         const auto after = arguments.text(command, key);
-        check(std::holds_alternative<ArgumentError>(after), "nothing is found after the in-place read");
+        check(!after.ok(), "nothing is found after the in-place read");
     }
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "lib.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,6 +9,7 @@
 #include "commands/document_command.hpp"
 #include "config/configuration_failure.hpp"
 #include "os/thread.hpp"
+#include "support/fatal_report.hpp"
 #include "uskel/dialog_facility.hpp"
 #include "uskel/gtk/gtk_dialogs.hpp"
 #include "uskel/launch_shell.hpp"
@@ -20,26 +19,8 @@ namespace scribane {
 
 namespace {
 
-// Where the start-up's failures are reported from.
-constexpr std::string_view lib_file = "src/lib";
-constexpr unsigned thread_line = 57;
-constexpr unsigned thread_column = 14;
-constexpr unsigned launch_line = 58;
-constexpr unsigned launch_column = 10;
-
-void write_stderr(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
-// Ends at once: buffered output is flushed, nothing of the start-up is unwound.
-[[noreturn]] void exit_startup_failure() {
-    std::fflush(nullptr);
-    ::_exit(startup_failure_status);
-}
-
-[[noreturn]] void fail_on_main(unsigned line, unsigned column, std::string_view message) {
-    write_stderr(fatal_report("main", lib_file, line, column, message));
-    exit_startup_failure();
+[[noreturn]] void fail_on_main(SourceSite site, std::string_view message) {
+    exit_startup_failure(fatal_report("main", site, message));
 }
 
 // What the configuration thread leaves behind.
@@ -47,18 +28,6 @@ struct BuildFailed {};
 using BuildOutcome = std::variant<std::monostate, config::ShellConfiguration, BuildFailed>;
 
 }  // namespace
-
-std::string fatal_report(std::string_view thread, std::string_view file, unsigned line, unsigned column,
-                         std::string_view message) {
-    std::string text = "thread '";
-    text += thread;
-    text += "' failed at ";
-    text += file;
-    text += ':' + std::to_string(line) + ':' + std::to_string(column) + ":\n";
-    text += message;
-    text += "\nnote: run with core dumps enabled (ulimit -c unlimited) to obtain a backtrace\n";
-    return text;
-}
 
 os::ThreadSettings configuration_thread_settings() {
     return {std::string(configuration_thread_name), CONFIGURATION_THREAD_STACK_SIZE};
@@ -79,11 +48,12 @@ config::ShellConfiguration build_configuration_on_thread(config::AssetTable asse
     };
 
     // 3. Create the thread; 4. wait for its end.
-    if (const std::optional<os::ThreadError> failure = os::run_thread_to_end(settings, std::move(work))) {
-        const std::string prefix = failure->stage == os::ThreadError::Stage::Create
+    if (const os::ThreadStatus ran = os::run_thread_to_end(settings, std::move(work)); !ran) {
+        const os::ThreadError& failure = ran.error();
+        const std::string prefix = failure.stage == os::ThreadError::Stage::Create
                                        ? "unable to create thread with 8MiB stack: "
                                        : "failed to join on thread: ";
-        fail_on_main(thread_line, thread_column, prefix + failure->text);
+        fail_on_main(configuration_step_site, prefix + failure.text);
     }
 
     // 5. Take the outcome; the slot is emptied before it is examined.
@@ -93,11 +63,10 @@ config::ShellConfiguration build_configuration_on_thread(config::AssetTable asse
         return std::move(*configuration);
     }
     if (std::holds_alternative<std::monostate>(outcome)) {
-        fail_on_main(thread_line, thread_column, "the configuration thread ended without a result");
+        fail_on_main(configuration_step_site, "the configuration thread ended without a result");
     }
     // 6. The build failed.
-    write_stderr(std::string(configuration_failed_line) + "\n");
-    exit_startup_failure();
+    exit_startup_failure(std::string(configuration_failed_line) + "\n");
 }
 
 void run_shell() {
@@ -113,7 +82,7 @@ void run_shell() {
     const uskel::ShellError error = uskel::launch_shell(std::move(builder), std::move(configuration));
 
     // 7. The start-up failure exit.
-    fail_on_main(launch_line, launch_column, "Erreur au démarrage de Scribane: " + error.message);
+    fail_on_main(launch_step_site, std::string(startup_error_prefix) + error.message);
 }
 
 void program_main() { run_shell(); }

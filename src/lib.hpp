@@ -8,6 +8,7 @@
 #include "config/asset_box.hpp"
 #include "config/shell_configuration.hpp"
 #include "os/thread.hpp"
+#include "support/fatal_report.hpp"
 
 namespace scribane {
 
@@ -21,8 +22,6 @@ inline constexpr std::string_view configuration_thread_name = "generated applica
 inline constexpr std::string_view configuration_failed_line =
     "the generated application context failed while it was being created";
 
-inline constexpr int startup_failure_status = 101;
-
 // The program entry: runs the shell; does not return.
 [[noreturn]] void program_main();
 
@@ -35,10 +34,5 @@ inline constexpr int startup_failure_status = 101;
 // Builds the configuration on the configuration thread and waits for it; every failure ends the
 // process with status 101.
 [[nodiscard]] config::ShellConfiguration build_configuration_on_thread(config::AssetTable assets);
-
-// The fatal report: "thread '{thread}' failed at {file}:{line}:{column}:\n{message}\n", then
-// the hint on backtraces; the same layout as the configuration thread's report.
-[[nodiscard]] std::string fatal_report(std::string_view thread, std::string_view file, unsigned line, unsigned column,
-                                       std::string_view message);
 
 }  // namespace scribane

@@ -15,26 +15,24 @@ RejectionValue error_text_value(const uskel::ArgumentError& error) { return erro
 Outcome<std::string> decode_text_argument(uskel::InvokeArguments& arguments, std::string_view command,
                                           std::string_view key) {
     auto decoded = arguments.text(command, key);
-    if (auto* error = std::get_if<uskel::ArgumentError>(&decoded)) {
-        return error_text_value(*error);
-    }
-    return std::move(std::get<std::string>(decoded));
+    if (!decoded) return error_text_value(decoded.error());
+    return std::move(decoded).value();
 }
 
 void send_rejection(uskel::ReplyHandle& reply, RejectionValue rejection) { reply.reject_json(std::move(rejection.json)); }
 
 void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::string>> outcome) {
-    if (auto* rejection = std::get_if<RejectionValue>(&outcome)) {
-        send_rejection(reply, std::move(*rejection));
+    if (!outcome) {
+        send_rejection(reply, std::move(outcome).error());
         return;
     }
-    const auto& text = std::get<0>(outcome);
+    const auto& text = outcome.value();
     reply.resolve_json(text ? json_string_form(*text) : std::string("null"));
 }
 
-void reply_nothing(uskel::ReplyHandle& reply, std::optional<RejectionValue> rejection) {
-    if (rejection) {
-        send_rejection(reply, std::move(*rejection));
+void reply_nothing(uskel::ReplyHandle& reply, Outcome<Unit> outcome) {
+    if (!outcome) {
+        send_rejection(reply, std::move(outcome).error());
         return;
     }
     reply.resolve_json("null");

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "os/files.hpp"
 #include "uskel/command_call.hpp"
@@ -23,13 +22,13 @@ struct RejectionValue {
 [[nodiscard]] RejectionValue error_text_value(const uskel::ArgumentError& error);
 
 template <typename T>
-using Outcome = std::variant<T, RejectionValue>;
+using Outcome = Result<T, RejectionValue>;
 
 [[nodiscard]] Outcome<std::string> decode_text_argument(uskel::InvokeArguments& arguments, std::string_view command,
                                                         std::string_view key);
 
 void send_rejection(uskel::ReplyHandle& reply, RejectionValue rejection);
 void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::string>> outcome);
-void reply_nothing(uskel::ReplyHandle& reply, std::optional<RejectionValue> rejection);
+void reply_nothing(uskel::ReplyHandle& reply, Outcome<Unit> outcome);
 
 }  // namespace scribane::commands

@@ -43,14 +43,14 @@ void pick_save_path(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     // 2. filename.
     uskel::InvokeArguments arguments(message.payload);
     auto filename = decode_text_argument(arguments, "pick_save_path", "filename");
-    if (auto* rejection = std::get_if<RejectionValue>(&filename)) {
-        send_rejection(reply, std::move(*rejection));
+    if (!filename) {
+        send_rejection(reply, std::move(filename).error());
         return;
     }
     // 3.-6. The facility and a request carrying the suggested name, unchanged, and the filter.
     auto facility = dialog_facility(app);
     uskel::FileDialogRequest request;
-    request.suggested_file_name = std::move(std::get<std::string>(filename));
+    request.suggested_file_name = std::move(filename).value();
     request.filters.push_back(document_filter());
     // 7.-8.
     auto picked = to_text(facility->show_save_dialog(std::move(request)));

@@ -18,44 +18,44 @@ void write_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     // 1. path, then content; content is decoded inside the payload, so the document is never copied.
     uskel::InvokeArguments arguments(message.payload);
     auto path = decode_text_argument(arguments, "write_text_file", "path");
-    if (auto* rejection = std::get_if<RejectionValue>(&path)) {
-        send_rejection(reply, std::move(*rejection));
+    if (!path) {
+        send_rejection(reply, std::move(path).error());
         return;
     }
     auto content = arguments.take_text_in_place("write_text_file", "content");
-    if (auto* error = std::get_if<uskel::ArgumentError>(&content)) {
-        send_rejection(reply, error_text_value(*error));
+    if (!content) {
+        send_rejection(reply, error_text_value(content.error()));
         return;
     }
-    const std::string& target = std::get<std::string>(path);
+    const std::string& target = path.value();
 
     // 2.-4. The missing folders, then the file.
-    std::optional<RejectionValue> rejection;
+    Outcome<Unit> outcome = Unit{};
     if (const auto parent = os::path_parent(target)) {
         if (auto made = os::create_folder_tree(*parent); !made) {
-            rejection = error_text_value(made.error());
+            outcome = error_text_value(made.error());
         }
     }
-    if (!rejection) {
-        if (auto written = os::write_whole_file(target, std::get<std::string_view>(content)); !written) {
-            rejection = error_text_value(written.error());
+    if (outcome) {
+        if (auto written = os::write_whole_file(target, content.value()); !written) {
+            outcome = error_text_value(written.error());
         }
     }
     // 5.-6.
-    reply_nothing(reply, std::move(rejection));
+    reply_nothing(reply, std::move(outcome));
 }
 
 void read_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     // 1.
     uskel::InvokeArguments arguments(message.payload);
     auto path = decode_text_argument(arguments, "read_text_file", "path");
-    if (auto* rejection = std::get_if<RejectionValue>(&path)) {
-        send_rejection(reply, std::move(*rejection));
+    if (!path) {
+        send_rejection(reply, std::move(path).error());
         return;
     }
     // 2. The text is read straight into the reply, after its opening quote.
     std::string json = "\"";
-    auto read = os::read_whole_file_into(std::get<std::string>(path), json, escape_room);
+    auto read = os::read_whole_file_into(path.value(), json, escape_room);
     // 3.-5.
     if (!read) {
         send_rejection(reply, error_text_value(read.error()));

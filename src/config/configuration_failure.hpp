@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "support/fatal_report.hpp"
+
 namespace scribane::config {
 
 struct ConfigurationFailure : std::runtime_error {
@@ -15,20 +17,10 @@ struct ConfigurationFailure : std::runtime_error {
         : std::runtime_error("a built-in value did not parse: " + parse_error), parser_error(std::move(parse_error)) {}
 
     std::string parser_error;  // the parser's own description
-    static constexpr std::string_view file = "src/lib";
-    static constexpr unsigned line = 57;
-    static constexpr unsigned column = 14;
 
     // The report for the standard error stream, naming the failing thread.
     [[nodiscard]] std::string report(std::string_view thread_name) const {
-        std::string text = "thread '";
-        text += thread_name;
-        text += "' failed at ";
-        text += file;
-        text += ':' + std::to_string(line) + ':' + std::to_string(column) + ":\n";
-        text += what();
-        text += "\nnote: run with core dumps enabled (ulimit -c unlimited) to obtain a backtrace\n";
-        return text;
+        return fatal_report(thread_name, configuration_step_site, what());
     }
 };
 

@@ -1,15 +1,11 @@
 #include "config/shell_configuration.hpp"
 
-#include "config/allocation_failure.hpp"
 #include "config/build_settings.hpp"
 #include "config/built_in_texts.hpp"
 
 namespace scribane::config {
 
 ShellConfiguration build_shell_configuration_from(const BuiltInTexts& texts, AssetTable assets) {
-    // The allocation-failure report must be part of every program that builds the record.
-    install_allocation_failure_report();
-
     // 1. Product texts.
     std::string product_name = "Scribane";
     std::string product_version(texts.version_text);

@@ -1,18 +1,17 @@
 #pragma once
 // Whole-file document operations and the texts of their errors. The interface is the same on
-// every platform; the back-end (posix/, later win32/) supplies the bodies.
+// every platform; the back-end (posix/ or win32/) supplies the bodies.
 //
 // Error texts reaching the page:
 //   a system error        "{message} (os error {code})"
 //   a fixed text          one of the k*Text constants below, unchanged
 //   out of memory         "out of memory"
 
-#include <cassert>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "support/result.hpp"
 
 namespace scribane::os {
 
@@ -50,23 +49,9 @@ private:
 [[nodiscard]] std::string system_error_text(const FileError& error);
 
 template <typename T>
-class [[nodiscard]] FileResult {
-public:
-    FileResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}            // NOLINT: implicit on purpose
-    FileResult(FileError error) : state_(std::in_place_index<1>, error) {}               // NOLINT: implicit on purpose
-
-    [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
-    explicit operator bool() const noexcept { return ok(); }
-    [[nodiscard]] T& value() & { assert(ok()); return std::get<0>(state_); }
-    [[nodiscard]] T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
-    [[nodiscard]] const FileError& error() const { assert(!ok()); return std::get<1>(state_); }
-
-private:
-    std::variant<T, FileError> state_;
-};
-
-using FileStatus = FileResult<std::monostate>;
-[[nodiscard]] inline FileStatus file_ok() { return std::monostate{}; }
+using FileResult = Result<T, FileError>;
+using FileStatus = FileResult<Unit>;
+[[nodiscard]] inline FileStatus file_ok() { return Unit{}; }
 
 // The parent of a path, by text alone (the disk is never touched): the text before the last
 // name, without the separators and ignored "." names in front of it; "" for a bare name;

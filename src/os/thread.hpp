@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "support/result.hpp"
 
 namespace scribane::os {
 
@@ -27,9 +28,11 @@ struct ThreadError {
     std::string text;
 };
 
+using ThreadStatus = Result<Unit, ThreadError>;
+
 // Starts `work` on a new thread with `settings` and waits, without time-out, for it to end.
-// Nothing when the thread ran; the failure when it could not be created or joined.
-[[nodiscard]] std::optional<ThreadError> run_thread_to_end(const ThreadSettings& settings, std::function<void()> work);
+// The failure when it could not be created or joined.
+[[nodiscard]] ThreadStatus run_thread_to_end(const ThreadSettings& settings, std::function<void()> work);
 
 // The longest prefix of `name` that fits the system's limit for thread names, cut at a UTF-8
 // character boundary.

@@ -1,6 +1,7 @@
 #pragma once
-// A value or an error text. Parsers and factories that can fail return one of these
-// instead of throwing.
+// A value or an error. Parsers, factories and operations that can fail return one of these
+// instead of throwing; the error is an Error text unless the layer has a richer one of its own
+// (a file error with its code, an argument error, a thread's failure).
 
 #include <cassert>
 #include <string>
@@ -15,11 +16,14 @@ struct Error {
 
 [[nodiscard]] inline Error make_error(std::string message) { return Error{std::move(message)}; }
 
-template <typename T>
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}       // NOLINT: implicit on purpose
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}   // NOLINT: implicit on purpose
+    using value_type = T;
+    using error_type = E;
+
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}   // NOLINT: implicit on purpose
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}   // NOLINT: implicit on purpose
 
     [[nodiscard]] bool ok() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -28,16 +32,17 @@ public:
     [[nodiscard]] const T& value() const& { assert(ok()); return std::get<0>(state_); }
     [[nodiscard]] T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
 
-    [[nodiscard]] const Error& error() const& { assert(!ok()); return std::get<1>(state_); }
-    [[nodiscard]] Error&& error() && { assert(!ok()); return std::get<1>(std::move(state_)); }
+    [[nodiscard]] const E& error() const& { assert(!ok()); return std::get<1>(state_); }
+    [[nodiscard]] E&& error() && { assert(!ok()); return std::get<1>(std::move(state_)); }
 
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
 // For operations with nothing to return but a possible error.
@@ -46,3 +51,12 @@ using Status = Result<Unit>;
 [[nodiscard]] inline Status ok_status() { return Unit{}; }
 
 }  // namespace scribane
+
+// Returns the error of `expression` (a Result) from the enclosing function when it failed;
+// the enclosing function's result must take that error type.
+#define SCRIBANE_TRY(expression)                                                    \
+    do {                                                                            \
+        if (auto&& scribane_try_result = (expression); !scribane_try_result) {      \
+            return std::move(scribane_try_result).error();                          \
+        }                                                                           \
+    } while (false)

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "os/utf8.hpp"
+#include "support/utf8.hpp"
 #include "uskel/invoke_arguments.hpp"
 #include "uskel/json_text.hpp"
 
@@ -58,11 +58,6 @@ private:
     bool readable_ = false;
 };
 
-template <typename T>
-[[nodiscard]] bool failed(const Decoded<T>& decoded) noexcept {
-    return std::holds_alternative<ArgumentError>(decoded);
-}
-
 void reject(CommandCall& call, const ArgumentError& error) { call.reply.reject_json(json_string(error.text())); }
 
 [[nodiscard]] Decoded<MessageKind> decode_kind(std::string_view command, const std::optional<std::string>& kind) {
@@ -81,27 +76,27 @@ void reject(CommandCall& call, const ArgumentError& error) { call.reply.reject_j
 
 // Buttons: absent, a preset ("Ok", "OkCancel", "YesNo"), {"OkCustom": label} or
 // {"OkCancelCustom": [ok label, cancel label]}.
-[[nodiscard]] std::optional<ArgumentError> decode_buttons(std::string_view command, std::optional<dom::element> buttons,
-                                                          MessageDialogRequest& request) {
+[[nodiscard]] Decoded<Unit> decode_buttons(std::string_view command, std::optional<dom::element> buttons,
+                                          MessageDialogRequest& request) {
     auto error = [command](std::string detail) {
         return ArgumentError{std::string(command), "buttons", std::move(detail)};
     };
     if (!buttons) {
-        return std::nullopt;
+        return Unit{};
     }
     std::string_view preset;
     if (buttons->get_string().get(preset) == simdjson::SUCCESS) {
         if (preset == "Ok") {
-            return std::nullopt;
+            return Unit{};
         }
         if (preset == "OkCancel") {
             request.cancel_label = "Cancel";
-            return std::nullopt;
+            return Unit{};
         }
         if (preset == "YesNo") {
             request.ok_label = "Yes";
             request.cancel_label = "No";
-            return std::nullopt;
+            return Unit{};
         }
         return error("unknown variant `" + std::string(preset) +
                      "`, expected one of `Ok`, `OkCancel`, `YesNo`, `OkCustom`, `OkCancelCustom`");
@@ -117,7 +112,7 @@ void reject(CommandCall& call, const ArgumentError& error) { call.reply.reject_j
             return error("invalid type: " + found_of(field.value) + ", expected a string");
         }
         request.ok_label = std::string(ok);
-        return std::nullopt;
+        return Unit{};
     }
     if (field.key == "OkCancelCustom") {
         dom::array labels;
@@ -130,7 +125,7 @@ void reject(CommandCall& call, const ArgumentError& error) { call.reply.reject_j
         }
         request.ok_label = std::string(ok);
         request.cancel_label = std::string(cancel);
-        return std::nullopt;
+        return Unit{};
     }
     return error("unknown variant `" + std::string(field.key) +
                  "`, expected one of `Ok`, `OkCancel`, `YesNo`, `OkCustom`, `OkCancelCustom`");
@@ -212,7 +207,7 @@ void reply_picked(CommandCall& call, std::optional<PickedPath> picked) {
 }  // namespace
 
 std::optional<std::string> picked_path_to_string(PickedPath picked) {
-    if (picked.form != PickedPath::Form::FileSystemPath || !os::is_well_formed_utf8(picked.text)) {
+    if (picked.form != PickedPath::Form::FileSystemPath || !utf8::is_well_formed(picked.text)) {
         return std::nullopt;
     }
     return std::move(picked.text);
@@ -236,32 +231,32 @@ bool DialogFacility::handle(std::string_view command, CommandCall& call) {
     if (command == "message") {
         InvokeArguments arguments(call.message.payload);
         auto message = arguments.text(command, "message");
-        if (failed(message)) {
-            reject(call, std::get<ArgumentError>(message));
+        if (!message) {
+            reject(call, message.error());
             return true;
         }
         auto title = arguments.optional_text(command, "title");
-        if (failed(title)) {
-            reject(call, std::get<ArgumentError>(title));
+        if (!title) {
+            reject(call, title.error());
             return true;
         }
         auto kind_text = arguments.optional_text(command, "kind");
-        if (failed(kind_text)) {
-            reject(call, std::get<ArgumentError>(kind_text));
+        if (!kind_text) {
+            reject(call, kind_text.error());
             return true;
         }
-        auto kind = decode_kind(command, std::get<0>(kind_text));
-        if (failed(kind)) {
-            reject(call, std::get<ArgumentError>(kind));
+        auto kind = decode_kind(command, kind_text.value());
+        if (!kind) {
+            reject(call, kind.error());
             return true;
         }
         MessageDialogRequest request;
-        request.message = std::move(std::get<0>(message));
-        request.title = std::move(std::get<0>(title));
-        request.kind = std::get<0>(kind);
+        request.message = std::move(message).value();
+        request.title = std::move(title).value();
+        request.kind = kind.value();
         const NestedArguments nested(call.message.payload);
-        if (auto error = decode_buttons(command, nested.member("buttons"), request)) {
-            reject(call, *error);
+        if (auto decoded = decode_buttons(command, nested.member("buttons"), request); !decoded) {
+            reject(call, decoded.error());
             return true;
         }
         call.reply.resolve_json(json_string(show_message(std::move(request))));
@@ -270,11 +265,11 @@ bool DialogFacility::handle(std::string_view command, CommandCall& call) {
     if (command == "open" || command == "save") {
         const NestedArguments nested(call.message.payload);
         auto options = decode_file_options(command, nested.member("options"));
-        if (failed(options)) {
-            reject(call, std::get<ArgumentError>(options));
+        if (!options) {
+            reject(call, options.error());
             return true;
         }
-        FileDialogOptions decoded = std::move(std::get<0>(options));
+        FileDialogOptions decoded = std::move(options).value();
         FileDialogRequest request = std::move(decoded.request);
         if (command == "open") {
             request.starting_folder = std::move(decoded.default_path);

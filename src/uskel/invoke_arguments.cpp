@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "support/utf8.hpp"
+
 namespace scribane::uskel {
 
 namespace {
@@ -178,26 +180,6 @@ struct Found {
     return true;
 }
 
-[[nodiscard]] char* put_utf8(char* out, unsigned cp) noexcept {
-    auto byte = [](unsigned v) { return static_cast<char>(static_cast<unsigned char>(v)); };
-    if (cp < 0x80) {
-        *out++ = byte(cp);
-    } else if (cp < 0x800) {
-        *out++ = byte(0xC0 | cp >> 6);
-        *out++ = byte(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out++ = byte(0xE0 | cp >> 12);
-        *out++ = byte(0x80 | (cp >> 6 & 0x3F));
-        *out++ = byte(0x80 | (cp & 0x3F));
-    } else {
-        *out++ = byte(0xF0 | cp >> 18);
-        *out++ = byte(0x80 | (cp >> 12 & 0x3F));
-        *out++ = byte(0x80 | (cp >> 6 & 0x3F));
-        *out++ = byte(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
 [[nodiscard]] inline bool word_needs_care(std::uint64_t word) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
@@ -269,7 +251,7 @@ struct Found {
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                 return std::nullopt;
             }
-            out = put_utf8(out, cp);
+            out = utf8::encode(out, static_cast<char32_t>(cp));
             break;
         }
         default: return std::nullopt;

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include "support/result.hpp"
 
 #include "uskel/command_call.hpp"
 
@@ -41,7 +41,7 @@ struct ArgumentError {
 };
 
 template <typename T>
-using Decoded = std::variant<T, ArgumentError>;
+using Decoded = Result<T, ArgumentError>;
 
 class InvokeArguments {
 public:

@@ -1,12 +1,10 @@
 #pragma once
 // Why the shell could not be built.
 
-#include <string>
+#include "support/result.hpp"
 
 namespace scribane::uskel {
 
-struct ShellError {
-    std::string message;  // the diagnostic text
-};
+using ShellError = Error;
 
 }  // namespace scribane::uskel

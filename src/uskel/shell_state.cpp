@@ -56,7 +56,7 @@ Status initialise_and_register(ShellState& state, const std::shared_ptr<Facility
 
 Status initialise_and_register_all(ShellState& state, const std::vector<std::shared_ptr<Facility>>& facilities) {
     for (const std::shared_ptr<Facility>& facility : facilities) {
-        if (Status status = initialise_and_register(state, facility); !status) return status;
+        SCRIBANE_TRY(initialise_and_register(state, facility));
     }
     return ok_status();
 }

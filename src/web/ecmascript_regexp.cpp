@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/utf8.hpp"
 #include "web/ecmascript_regexp_properties.hpp"
 #include "web/ecmascript_regexp_unicode.hpp"
 
@@ -65,34 +66,10 @@ std::optional<std::u32string> decode_utf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t c = 0;
-        if (byte < 0x80) {
-            length = 1;
-            c = byte;
-        } else if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            c = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            c = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            c = byte & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size()) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kShortest[length] || c > 0x10FFFF || is_surrogate(c)) return std::nullopt;
-        out += c;
-        i += length;
+        const utf8::Decoded decoded = utf8::decode(text, i);
+        if (!decoded.valid) return std::nullopt;
+        out += decoded.code_point;
+        i += decoded.length;
     }
     return out;
 }

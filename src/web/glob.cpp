@@ -3,46 +3,25 @@
 #include <cstddef>
 #include <utility>
 
+#include "support/utf8.hpp"
+
 namespace scribane::web {
 namespace {
 
 using Kind = Glob::Token::Kind;
 using Polarity = Glob::Token::Polarity;
 
+// One character at `at` (which must be < text.size()). A byte that does not start a well-formed
+// UTF-8 sequence is one character of its own, with a value no code point can have.
 struct Decoded {
     char32_t value;
     std::size_t length;
 };
 
-// One character at `at` (which must be < text.size()). A byte that does not start a well-formed
-// UTF-8 sequence is one character of its own, with a value no code point can have.
 Decoded decode_character(std::string_view text, std::size_t at) noexcept {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    const Decoded invalid{static_cast<char32_t>(0x110000U + lead), 1};
-    if (lead < 0x80U) return {lead, 1};
-
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0U) == 0xC0U) {
-        length = 2; value = lead & 0x1FU; minimum = 0x80;
-    } else if ((lead & 0xF0U) == 0xE0U) {
-        length = 3; value = lead & 0x0FU; minimum = 0x800;
-    } else if ((lead & 0xF8U) == 0xF0U) {
-        length = 4; value = lead & 0x07U; minimum = 0x10000;
-    } else {
-        return invalid;
-    }
-    if (text.size() - at < length) return invalid;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + i);
-        if ((next & 0xC0U) != 0x80U) return invalid;
-        value = (value << 6U) | (next & 0x3FU);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (value < minimum || value > 0x10FFFFU || (value >= 0xD800U && value <= 0xDFFFU)) return invalid;
-    return {value, length};
+    const utf8::Decoded decoded = utf8::decode(text, at);
+    if (!decoded.valid) return {static_cast<char32_t>(0x110000U + decoded.code_point), 1};
+    return {decoded.code_point, decoded.length};
 }
 
 Error pattern_error(std::string_view pattern, std::string_view reason, std::size_t offset) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/utf8.hpp"
+
 namespace scribane::web {
 
 namespace {
@@ -104,49 +106,12 @@ std::string to_valid_utf8(std::string_view input) {
     static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(input.size());
-    const std::size_t n = input.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(input[i]);
-        if (b0 < 0x80) {
-            out += static_cast<char>(b0);
-            ++i;
-            continue;
-        }
-        // Length and the allowed range of the second byte (Unicode Table 3-7).
-        std::size_t len = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
-        } else {
-            out += replacement;
-            ++i;
-            continue;
-        }
-        // Maximal subpart: consume valid continuation bytes; on the first bad one emit one U+FFFD.
-        std::size_t j = 1;
-        for (; j < len; ++j) {
-            if (i + j >= n) break;
-            const auto b = static_cast<unsigned char>(input[i + j]);
-            const unsigned char min = j == 1 ? lo : 0x80;
-            const unsigned char max = j == 1 ? hi : 0xBF;
-            if (b < min || b > max) break;
-        }
-        if (j == len) {
-            out.append(input.substr(i, len));
-        } else {
-            out += replacement;
-        }
-        i += j;
+    for (std::size_t i = 0; i < input.size();) {
+        const utf8::Decoded decoded = utf8::decode(input, i);
+        // Each maximal subpart of a malformed sequence becomes one U+FFFD.
+        if (decoded.valid) out.append(input.substr(i, decoded.length));
+        else out += replacement;
+        i += decoded.length;
     }
     return out;
 }

@@ -551,7 +551,7 @@ Result<Url> parse_url(std::string_view input, const Url* base) {
     const std::string prepared = prepare_input(input, true);
     Url url;
     UrlParser parser(prepared, base, url, std::nullopt);
-    if (auto status = parser.run(); !status) return std::move(status).error();
+    SCRIBANE_TRY(parser.run());
     return url;
 }
 

@@ -5,31 +5,13 @@
 
 #include <string>
 
+#include "support/utf8.hpp"
+
 namespace scribane::web {
 
 namespace {
 
 bool is_ascii(char32_t c) noexcept { return c < 0x80; }
-
-std::string encode_utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 // The Unicode ID_Start / ID_Continue properties, taken from PCRE2's tables.
 class UnicodePropertyTest {
@@ -46,7 +28,8 @@ public:
 
     [[nodiscard]] bool test(char32_t c) const noexcept {
         if (code_ == nullptr) return false;
-        const std::string text = encode_utf8(c);
+        std::string text;
+        utf8::append(text, c);
         pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
         if (data == nullptr) return false;
         const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data, nullptr);
@@ -267,35 +250,9 @@ private:
 }  // namespace
 
 DecodedCodePoint decode_code_point(std::string_view input, std::size_t index) noexcept {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(input[i]); };
-    const unsigned char lead = byte(index);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return {0xFFFD, 1};
-    }
-    if (index + length > input.size()) return {0xFFFD, 1};
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(index + i);
-        if ((next & 0xC0u) != 0x80u) return {0xFFFD, 1};
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0xFFFD, 1};
-    return {value, length};
+    const utf8::Decoded decoded = utf8::decode(input, index);
+    if (!decoded.valid) return {0xFFFD, 1};
+    return {decoded.code_point, decoded.length};
 }
 
 // is a valid name code point

@@ -16,7 +16,7 @@
 
 #include "os/files.hpp"
 #include "os/posix/file_calls.hpp"
-#include "os/utf8.hpp"
+#include "support/utf8.hpp"
 #include "temp_folder.hpp"
 
 namespace scribane::os {
@@ -64,7 +64,7 @@ TEST(Utf8, AcceptsOnlyWellFormedSequences) {
         {"12345678\xC3\x28", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(is_well_formed_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(utf8::is_well_formed(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 TEST(Thread, RunsTheWorkWithTheChosenNameAndStack) {
     std::string name;
     std::size_t stack = 0;
-    const auto failure = run_thread_to_end({"appctx-creation", 8 * 1024 * 1024}, [&] {
+    const auto outcome = run_thread_to_end({"appctx-creation", 8 * 1024 * 1024}, [&] {
         char buffer[32] = {};
         pthread_getname_np(pthread_self(), buffer, sizeof buffer);
         name = buffer;
@@ -20,7 +20,7 @@ TEST(Thread, RunsTheWorkWithTheChosenNameAndStack) {
         pthread_attr_getstacksize(&attributes, &stack);
         pthread_attr_destroy(&attributes);
     });
-    EXPECT_FALSE(failure);
+    EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(name, "appctx-creation");
     EXPECT_EQ(stack, 8u * 1024 * 1024);
 }
@@ -35,10 +35,11 @@ TEST(Thread, LongNamesAreCutToTheSystemLimitOnACharacterBoundary) {
 TEST(Thread, AStackTheSystemRefusesIsACreateFailure) {
     bool ran = false;
     // Below PTHREAD_STACK_MIN: refused before any thread exists.
-    const auto failure = run_thread_to_end({"tiny", 1}, [&] { ran = true; });
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->stage, ThreadError::Stage::Create);
-    EXPECT_EQ(failure->text, "Os { code: 22, kind: EINVAL, message: \"Invalid argument\" }");
+    const auto outcome = run_thread_to_end({"tiny", 1}, [&] { ran = true; });
+    ASSERT_FALSE(outcome.ok());
+    const ThreadError& failure = outcome.error();
+    EXPECT_EQ(failure.stage, ThreadError::Stage::Create);
+    EXPECT_EQ(failure.text, "Os { code: 22, kind: EINVAL, message: \"Invalid argument\" }");
     EXPECT_FALSE(ran);
 }
 

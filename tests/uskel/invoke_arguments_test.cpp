@@ -28,14 +28,14 @@ TEST(InvokeArguments, MalformedPayloadHasNoMembersOnEveryLookUp) {
         const auto second = arguments.text("write_text_file", "path");
         const auto third = arguments.optional_text("write_text_file", "kind");
         const auto last = arguments.take_text_in_place("write_text_file", "content");
-        ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(first)) << text;
-        EXPECT_FALSE(std::get<0>(first).has_value()) << text;
+        ASSERT_TRUE(first.ok()) << text;
+        EXPECT_FALSE(first.value().has_value()) << text;
         if (text.ends_with("trailing")) continue;  // the object itself reads whole before the trailing bytes
-        ASSERT_TRUE(std::holds_alternative<ArgumentError>(second)) << text;
-        EXPECT_EQ(std::get<ArgumentError>(second).text(), missing_path) << text;
-        ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(third)) << text;
-        EXPECT_FALSE(std::get<0>(third).has_value()) << text;
-        EXPECT_TRUE(std::holds_alternative<ArgumentError>(last)) << text;
+        ASSERT_TRUE(!second.ok()) << text;
+        EXPECT_EQ(second.error().text(), missing_path) << text;
+        ASSERT_TRUE(third.ok()) << text;
+        EXPECT_FALSE(third.value().has_value()) << text;
+        EXPECT_TRUE(!last.ok()) << text;
     }
 }
 

@@ -19,12 +19,11 @@ std::string encoded(const char* format, RgbaImage& pixels) {
     std::string rgba;
     for (int i = 0; i < 6; ++i) rgba += std::string{static_cast<char>(i * 40), static_cast<char>(255 - i * 40), static_cast<char>(i), static_cast<char>(i == 5 ? 0x80 : 0xff)};
     pixels = RgbaImage::make(rgba, 3, 2).value();
-    GdkPixbuf* pixbuf = gtk::pixbuf_from(pixels);
+    const gtk::GObjectPtr<GdkPixbuf> pixbuf = gtk::pixbuf_from(pixels);
     gchar* buffer = nullptr;
     gsize size = 0;
     GError* error = nullptr;
-    const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, &error, nullptr);
-    g_object_unref(pixbuf);
+    const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, format, &error, nullptr);
     if (!saved) {
         ADD_FAILURE() << (error ? error->message : "save failed");
         if (error) g_error_free(error);

@@ -75,7 +75,7 @@ std::string_view system_thread_name(std::string_view name) noexcept {
     return name.substr(0, end);
 }
 
-std::optional<ThreadError> run_thread_to_end(const ThreadSettings& settings, std::function<void()> work) {
+ThreadStatus run_thread_to_end(const ThreadSettings& settings, std::function<void()> work) {
     ThreadAttributes attributes;
     if (attributes.status() != 0) return create_error(attributes.status());
     if (const int code = pthread_attr_setstacksize(attributes.get(), settings.stack_size); code != 0) {
@@ -90,7 +90,7 @@ std::optional<ThreadError> run_thread_to_end(const ThreadSettings& settings, std
     start.release();  // the thread owns it now
 
     if (const int code = pthread_join(thread, nullptr); code != 0) return join_error(code);
-    return std::nullopt;
+    return Unit{};
 }
 
 }  // namespace scribane::os

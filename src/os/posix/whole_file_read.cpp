@@ -12,7 +12,7 @@
 #include "os/posix/system_path.hpp"
 #include "os/posix/unique_fd.hpp"
 #include "os/read_buffer.hpp"
-#include "os/utf8.hpp"
+#include "support/utf8.hpp"
 
 namespace scribane::os {
 
@@ -105,7 +105,7 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
     buffer.resize(used);
 
     // 6. Only well-formed UTF-8 leaves.
-    if (!is_well_formed_utf8(std::string_view(buffer).substr(prefix))) {
+    if (!utf8::is_well_formed(std::string_view(buffer).substr(prefix))) {
         return fail(FileError::fixed(kInvalidUtf8Text));
     }
     return file_ok();

@@ -77,7 +77,7 @@ std::string_view system_thread_name(std::string_view name) noexcept {
     return name;  // a thread description has no practical length limit
 }
 
-std::optional<ThreadError> run_thread_to_end(const ThreadSettings& settings, std::function<void()> work) {
+ThreadStatus run_thread_to_end(const ThreadSettings& settings, std::function<void()> work) {
     auto start = std::make_unique<Start>(Start{settings.name, std::move(work)});
     HANDLE thread = ::CreateThread(nullptr, settings.stack_size, thread_entry, start.get(),
                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
@@ -92,7 +92,7 @@ std::optional<ThreadError> run_thread_to_end(const ThreadSettings& settings, std
     if (waited != WAIT_OBJECT_0) {
         return join_error(code);
     }
-    return std::nullopt;
+    return Unit{};
 }
 
 }  // namespace scribane::os

@@ -9,7 +9,7 @@
 
 #include "os/files.hpp"
 #include "os/read_buffer.hpp"
-#include "os/utf8.hpp"
+#include "support/utf8.hpp"
 #include "os/win32/system_path.hpp"
 #include "os/win32/unique_handle.hpp"
 
@@ -108,7 +108,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
     buffer.resize(used);
 
     // 6. Only well-formed UTF-8 leaves.
-    if (!is_well_formed_utf8(buffer)) {
+    if (!utf8::is_well_formed(buffer)) {
         return FileError::fixed(kInvalidUtf8Text);
     }
     return buffer;

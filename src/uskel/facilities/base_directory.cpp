@@ -85,7 +85,7 @@ struct UserDir {
 
 [[nodiscard]] Result<std::string> app_dir(Result<std::string> base, std::string_view identifier, std::string_view below = {}) {
     if (!base) return base;
-    if (auto checked = check_identifier(identifier); !checked) return std::move(checked).error();
+    SCRIBANE_TRY(check_identifier(identifier));
     std::vector<std::string> parts{*base, std::string(identifier)};
     if (!below.empty()) parts.emplace_back(below);
     return path_join(parts);

@@ -61,8 +61,6 @@ public:
         CommandResult result = make_error("");
         try {
             result = (static_cast<Self*>(this)->*(found->second))(call);
-        } catch (const std::bad_alloc&) {
-            result = make_error("out of memory");
         } catch (const std::exception& failure) {
             // No page input may end the shell: whatever went wrong goes back as the reply.
             result = make_error(std::string(command) + " failed: " + failure.what());

@@ -157,7 +157,7 @@ CommandResult EventFacility::emit_to(CommandCall& call) {
 }
 
 Status EventFacility::emit(std::string_view event, const EventTarget& target, std::string_view payload_json) {
-    if (auto checked = check_event_name(event); !checked) return checked;
+    SCRIBANE_TRY(check_event_name(event));
     deliver(event, &target, payload_json);
     return ok_status();
 }

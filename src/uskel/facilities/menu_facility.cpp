@@ -143,7 +143,7 @@ struct MenuFacility::Builder {
             entry->native_icon = std::move(native).value();
         }
         if (kind == MenuKind::Predefined) {
-            if (auto status = predefined(*entry, options, key); !status) return std::move(status).error();
+            SCRIBANE_TRY(predefined(*entry, options, key));
         }
         if (entry->is_container()) {
             if (auto value = field(options, "items")) {
@@ -175,7 +175,7 @@ struct MenuFacility::Builder {
             auto member = *about.begin();
             if (member.key == "About") {
                 which = PredefinedItem::About;
-                if (auto status = about_metadata(entry.about, member.value, sub(item_key, "About")); !status) return status;
+                SCRIBANE_TRY(about_metadata(entry.about, member.value, sub(item_key, "About")));
             }
         } else {
             return wrong_type(command, item_key, *value, "a predefined item name");
@@ -478,7 +478,7 @@ CommandResult MenuFacility::popup(CommandCall& call) {
     }
     if (!presenter_) return make_error("menus cannot be shown: the shell has no menu display");
     const std::string window_label = window->value_or(caller_window_label(call));
-    if (auto shown = presenter_->popup(*menu, window_label, at); !shown) return std::move(shown).error();
+    SCRIBANE_TRY(presenter_->popup(*menu, window_label, at));
     return Reply::null();
 }
 
@@ -499,7 +499,7 @@ CommandResult MenuFacility::set_as_window_menu(CommandCall& call) {
     if (!window) return std::move(window).error();
     const std::string label = window->value_or(caller_window_label(call));
     if (presenter_) {
-        if (auto set = presenter_->set_window_menu(label, *menu); !set) return std::move(set).error();
+        SCRIBANE_TRY(presenter_->set_window_menu(label, *menu));
     }
     auto& slot = window_menus_[label];
     auto previous = std::exchange(slot, *menu);

@@ -6,18 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "uskel/facilities/gtk/gobject_ptr.hpp"
+
 namespace scribane::uskel::gtk {
 
 namespace {
-
-// g_free on scope exit, for the strings GTK hands over.
-struct GFreeString {
-    gchar* text;
-    explicit GFreeString(gchar* owned) noexcept : text(owned) {}
-    GFreeString(const GFreeString&) = delete;
-    GFreeString& operator=(const GFreeString&) = delete;
-    ~GFreeString() { g_free(text); }
-};
 
 // A toplevel dialog, destroyed on scope exit.
 struct DialogWidget {
@@ -70,10 +63,10 @@ struct DialogWidget {
 }
 
 [[nodiscard]] bool confirm_replacement(GtkWindow* parent, const std::string& path) {
-    const GFreeString display(g_filename_display_basename(path.c_str()));
+    const GCharPtr display(g_filename_display_basename(path.c_str()));
     const DialogWidget question(gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                                        "A file named “%s” already exists. Do you want to replace it?",
-                                                       display.text));
+                                                       display.get()));
     gtk_dialog_add_button(question.dialog(), "_Cancel", GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(question.dialog(), "_Replace", GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(question.dialog(), GTK_RESPONSE_CANCEL);
@@ -153,15 +146,15 @@ struct DialogWidget {
         if (gtk_dialog_run(chooser_dialog.dialog()) != GTK_RESPONSE_ACCEPT) {
             return std::nullopt;
         }
-        const GFreeString filename(gtk_file_chooser_get_filename(chooser));
-        if (filename.text == nullptr) {
-            const GFreeString uri(gtk_file_chooser_get_uri(chooser));
-            if (uri.text == nullptr) {
+        const GCharPtr filename(gtk_file_chooser_get_filename(chooser));
+        if (filename.get() == nullptr) {
+            const GCharPtr uri(gtk_file_chooser_get_uri(chooser));
+            if (uri.get() == nullptr) {
                 return std::nullopt;
             }
-            return PickedPath{PickedPath::Form::Url, uri.text};
+            return PickedPath{PickedPath::Form::Url, uri.get()};
         }
-        std::string path = filename.text;
+        std::string path = filename.get();
         if (saving && !default_extension.empty() && lacks_extension(path)) {
             if (path.back() != '.') {
                 path += '.';
@@ -170,10 +163,10 @@ struct DialogWidget {
             // GTK asked about the name as typed; the name with its extension is asked about here.
             if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
                 !confirm_replacement(GTK_WINDOW(chooser_dialog.widget), path)) {
-                const GFreeString name(g_path_get_basename(path.c_str()));
-                const GFreeString display(g_filename_to_utf8(name.text, -1, nullptr, nullptr, nullptr));
-                if (display.text != nullptr) {
-                    gtk_file_chooser_set_current_name(chooser, display.text);
+                const GCharPtr name(g_path_get_basename(path.c_str()));
+                const GCharPtr display(g_filename_to_utf8(name.get(), -1, nullptr, nullptr, nullptr));
+                if (display.get() != nullptr) {
+                    gtk_file_chooser_set_current_name(chooser, display.get());
                 }
                 continue;
             }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "uskel/gtk/core_namespaces.hpp"
-#include "uskel/gtk/gobject_ptr.hpp"
+#include "uskel/facilities/gtk/gobject_ptr.hpp"
 #include "uskel/page_scripts.hpp"
 #include "uskel/shell_state.hpp"
 #include "uskel/shell_webview.hpp"

@@ -17,8 +17,6 @@ namespace scribane::uskel::gtk {
 
 namespace {
 
-void free_string(gpointer data) { delete static_cast<std::string*>(data); }
-
 // The calling page may read the bridge's reply: the authority, not CORS, decides what a page
 // may call.
 const char* cors_origin(const std::string& origin) { return origin.empty() ? "*" : origin.c_str(); }
@@ -26,11 +24,9 @@ const char* cors_origin(const std::string& origin) { return origin.empty() ? "*"
 // `allow_origin`: the origin allowed to read the response, none for the shell's own pages.
 void finish(WebKitURISchemeRequest* request, const char* allow_origin, guint status, const char* reason,
             const char* content_type, std::string body) {
-    auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), free_string, owned);
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-    const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
-    g_bytes_unref(bytes);
+    const GBytesPtr bytes = bytes_owning(std::move(body));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+    const auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
 
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(response.get(), status, reason);
@@ -227,11 +223,9 @@ void handle_own_page(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     gboolean uncertain = FALSE;
-    gchar* guessed = g_content_type_guess(asset.c_str(), contents->data(), contents->size(), &uncertain);
-    gchar* mime = guessed ? g_content_type_get_mime_type(guessed) : nullptr;
-    const std::string type = mime ? mime : "application/octet-stream";
-    g_free(mime);
-    g_free(guessed);
+    const GCharPtr guessed(g_content_type_guess(asset.c_str(), contents->data(), contents->size(), &uncertain));
+    const GCharPtr mime(guessed ? g_content_type_get_mime_type(guessed.get()) : nullptr);
+    const std::string type = mime ? mime.get() : "application/octet-stream";
     finish(request, nullptr, 200, "OK", type.c_str(), std::string(contents->begin(), contents->end()));
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fatal_report.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/runtime_environment.hpp"
 
@@ -35,7 +36,7 @@ std::vector<Transport> bridge_transports() {
 #ifdef SCRIBANE_TEST_TRUST_CERT
 void trust_test_certificate(WebKitWebContext* context) {
     GError* error = nullptr;
-    GTlsCertificate* certificate = g_tls_certificate_new_from_file(SCRIBANE_TEST_TRUST_CERT, &error);
+    const gtk::GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_file(SCRIBANE_TEST_TRUST_CERT, &error));
     if (!certificate) {
         std::fprintf(stderr, "test build: cannot load %s: %s\n", SCRIBANE_TEST_TRUST_CERT, error->message);
         g_clear_error(&error);
@@ -53,9 +54,8 @@ void trust_test_certificate(WebKitWebContext* context) {
         }
     }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    for (const std::string& host : hosts) webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.c_str());
+    for (const std::string& host : hosts) webkit_web_context_allow_tls_certificate_for_host(context, certificate.get(), host.c_str());
     G_GNUC_END_IGNORE_DEPRECATIONS
-    g_object_unref(certificate);
 }
 #endif
 
@@ -77,26 +77,20 @@ private:
 // The folder of the web process module: beside the running program, whether that is the build
 // tree's or an installed one. An error when the module is not there: without it no page can call.
 Result<std::string> page_extension_folder() {
-    gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+    const gtk::GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
     if (!program) return make_error(std::string("cannot find the program's own folder"));
-    gchar* folder = g_path_get_dirname(program);
-    gchar* extensions = g_build_filename(folder, USKEL_PAGE_EXTENSION_FOLDER, nullptr);
-    gchar* module = g_build_filename(extensions, USKEL_PAGE_EXTENSION_FILE, nullptr);
-    const bool present = g_file_test(module, G_FILE_TEST_IS_REGULAR);
-    const std::string found = extensions;
-    const std::string module_path = module;
-    g_free(module);
-    g_free(extensions);
-    g_free(folder);
-    g_free(program);
-    if (!present) return make_error("the browser engine module " + module_path + " is missing");
-    return found;
+    const gtk::GCharPtr folder(g_path_get_dirname(program.get()));
+    const gtk::GCharPtr extensions(g_build_filename(folder.get(), USKEL_PAGE_EXTENSION_FOLDER, nullptr));
+    const gtk::GCharPtr module(g_build_filename(extensions.get(), USKEL_PAGE_EXTENSION_FILE, nullptr));
+    if (!g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) {
+        return make_error("the browser engine module " + std::string(module.get()) + " is missing");
+    }
+    return std::string(extensions.get());
 }
 
+// A failure once the loop runs ends the start-up as one of the shell's build does.
 [[noreturn]] void fail_setup(const std::string& error) {
-    std::fprintf(stderr, "Failed to setup app: %s\n", error.c_str());
-    std::fflush(nullptr);
-    ::_exit(101);
+    exit_startup_failure(fatal_report("main", launch_step_site, std::string(startup_error_prefix) + "Failed to setup app: " + error));
 }
 
 gboolean open_windows(gpointer data) {

@@ -33,12 +33,9 @@ std::string byte_string(GVariant* array) {
 void send_reply(WebKitUserMessage* message, InvokeResponse response) {
     const bool resolved = response.kind == InvokeResponse::Kind::Resolve;
     const char status = response.body == InvokeResponse::Body::Json ? (resolved ? 'R' : 'E') : (resolved ? 'B' : 'b');
-    auto* owned = new std::string(std::move(response.data));
-    owned->insert(owned->begin(), status);
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-    GVariant* reply = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
-    g_bytes_unref(bytes);
+    response.data.insert(response.data.begin(), status);
+    const GBytesPtr bytes = bytes_owning(std::move(response.data));
+    GVariant* reply = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE);
     webkit_user_message_send_reply(message, webkit_user_message_new(call_message_name, reply));
 }
 

@@ -186,7 +186,7 @@ Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
 Status create_configured_windows(GtkShell& shell) {
     for (const config::WindowSettings& settings : shell.state->configuration.settings.application.windows) {
         if (!settings.create) continue;
-        if (Status status = create_window(shell, settings); !status) return status;
+        SCRIBANE_TRY(create_window(shell, settings));
     }
     return ok_status();
 }

@@ -16,7 +16,7 @@ TEST(Win32Thread, RunsWithAReservedStackAndItsDescription) {
     ULONG_PTR high = 0;
     std::wstring description;
     bool ran = false;
-    const auto failure = run_thread_to_end({"scribane configuration builder", 8'388'608}, [&] {
+    const auto outcome = run_thread_to_end({"scribane configuration builder", 8'388'608}, [&] {
         ran = true;
         ::GetCurrentThreadStackLimits(&low, &high);
         const auto get_description = reinterpret_cast<GetThreadDescriptionFunction>(reinterpret_cast<void (*)()>(
@@ -27,7 +27,7 @@ TEST(Win32Thread, RunsWithAReservedStackAndItsDescription) {
             ::LocalFree(text);
         }
     });
-    EXPECT_FALSE(failure.has_value());
+    EXPECT_TRUE(outcome.ok());
     EXPECT_TRUE(ran);
     EXPECT_EQ(high - low, 8'388'608u);
     EXPECT_EQ(description, L"scribane configuration builder");
@@ -35,11 +35,12 @@ TEST(Win32Thread, RunsWithAReservedStackAndItsDescription) {
 
 TEST(Win32Thread, ARefusedThreadNamesTheSystemError) {
     // Far more address space than a 64-bit process can reserve.
-    const auto failure = run_thread_to_end({"too big", std::size_t{1} << 62}, [] {});
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->stage, ThreadError::Stage::Create);
-    EXPECT_NE(failure->code, 0);
-    EXPECT_TRUE(failure->text.starts_with("Os { code: " + std::to_string(failure->code) + ", kind: ")) << failure->text;
+    const auto outcome = run_thread_to_end({"too big", std::size_t{1} << 62}, [] {});
+    ASSERT_FALSE(outcome.ok());
+    const ThreadError& failure = outcome.error();
+    EXPECT_EQ(failure.stage, ThreadError::Stage::Create);
+    EXPECT_NE(failure.code, 0);
+    EXPECT_TRUE(failure.text.starts_with("Os { code: " + std::to_string(failure.code) + ", kind: ")) << failure.text;
 }
 
 }  // namespace

@@ -35,28 +35,24 @@ namespace {
 
 }  // namespace
 
-GdkPixbuf* pixbuf_from(const RgbaImage& image) {
-    GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                  static_cast<int>(image.height), static_cast<int>(image.width * 4));
-    g_bytes_unref(bytes);
-    return pixbuf;
+GObjectPtr<GdkPixbuf> pixbuf_from(const RgbaImage& image) {
+    const GBytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
+    return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                           static_cast<int>(image.width), static_cast<int>(image.height),
+                                                           static_cast<int>(image.width * 4)));
 }
 
 GtkMenuPresenter::GtkMenuPresenter(std::string window_label, GtkWindow* window, WebKitWebView* webview)
     : window_label_(std::move(window_label)),
-      window_(GTK_WINDOW(g_object_ref(window))),
-      webview_(WEBKIT_WEB_VIEW(g_object_ref(webview))),
+      window_(GObjectPtr<GtkWindow>::ref(window)),
+      webview_(GObjectPtr<WebKitWebView>::ref(webview)),
       accelerators_(gtk_accel_group_new()) {
-    gtk_window_add_accel_group(window_, accelerators_);
+    gtk_window_add_accel_group(window_.get(), accelerators_.get());
 }
 
 GtkMenuPresenter::~GtkMenuPresenter() {
     if (popup_) gtk_widget_destroy(popup_);
-    gtk_window_remove_accel_group(window_, accelerators_);
-    g_object_unref(accelerators_);
-    g_object_unref(webview_);
-    g_object_unref(window_);
+    gtk_window_remove_accel_group(window_.get(), accelerators_.get());
 }
 
 void GtkMenuPresenter::chosen(const std::shared_ptr<MenuEntry>& entry) {
@@ -68,7 +64,7 @@ void GtkMenuPresenter::chosen(const std::shared_ptr<MenuEntry>& entry) {
 }
 
 void GtkMenuPresenter::run_predefined(const MenuEntry& entry) {
-    auto edit = [this](const char* command) { webkit_web_view_execute_editing_command(webview_, command); };
+    auto edit = [this](const char* command) { webkit_web_view_execute_editing_command(webview_.get(), command); };
     switch (entry.predefined) {
     case PredefinedItem::Copy: edit(WEBKIT_EDITING_COMMAND_COPY); break;
     case PredefinedItem::Cut: edit(WEBKIT_EDITING_COMMAND_CUT); break;
@@ -76,21 +72,21 @@ void GtkMenuPresenter::run_predefined(const MenuEntry& entry) {
     case PredefinedItem::SelectAll: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
     case PredefinedItem::Undo: edit(WEBKIT_EDITING_COMMAND_UNDO); break;
     case PredefinedItem::Redo: edit(WEBKIT_EDITING_COMMAND_REDO); break;
-    case PredefinedItem::Minimize: gtk_window_iconify(window_); break;
+    case PredefinedItem::Minimize: gtk_window_iconify(window_.get()); break;
     case PredefinedItem::Maximize:
-        if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
-        else gtk_window_maximize(window_);
+        if (gtk_window_is_maximized(window_.get())) gtk_window_unmaximize(window_.get());
+        else gtk_window_maximize(window_.get());
         break;
     case PredefinedItem::Fullscreen: {
-        GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
-        if (surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN)) gtk_window_unfullscreen(window_);
-        else gtk_window_fullscreen(window_);
+        GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+        if (surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN)) gtk_window_unfullscreen(window_.get());
+        else gtk_window_fullscreen(window_.get());
         break;
     }
-    case PredefinedItem::CloseWindow: gtk_window_close(window_); break;
+    case PredefinedItem::CloseWindow: gtk_window_close(window_.get()); break;
     case PredefinedItem::Quit:
         if (quit_) quit_();
-        else gtk_window_close(window_);
+        else gtk_window_close(window_.get());
         break;
     case PredefinedItem::About: {
         GtkWidget* dialog = gtk_about_dialog_new();
@@ -108,11 +104,9 @@ void GtkMenuPresenter::run_predefined(const MenuEntry& entry) {
         authors.push_back(nullptr);
         if (!data.authors.empty()) gtk_about_dialog_set_authors(about, authors.data());
         if (data.icon) {
-            GdkPixbuf* logo = pixbuf_from(data.icon->image());
-            gtk_about_dialog_set_logo(about, logo);
-            g_object_unref(logo);
+            gtk_about_dialog_set_logo(about, pixbuf_from(data.icon->image()).get());
         }
-        gtk_window_set_transient_for(GTK_WINDOW(dialog), window_);
+        gtk_window_set_transient_for(GTK_WINDOW(dialog), window_.get());
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
         g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
         gtk_widget_show_all(dialog);
@@ -146,9 +140,7 @@ GtkWidget* GtkMenuPresenter::item_widget(const std::shared_ptr<MenuEntry>& entry
         gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), item);
         GtkWidget* image = nullptr;
         if (entry->icon) {
-            GdkPixbuf* pixbuf = pixbuf_from(entry->icon->image());
-            image = gtk_image_new_from_pixbuf(pixbuf);
-            g_object_unref(pixbuf);
+            image = gtk_image_new_from_pixbuf(pixbuf_from(entry->icon->image()).get());
         } else if (entry->native_icon) {
             image = gtk_image_new_from_icon_name(entry->native_icon->c_str(), GTK_ICON_SIZE_MENU);
         }
@@ -195,16 +187,16 @@ void GtkMenuPresenter::fill(GtkMenuShell* shell, const MenuEntry& menu, GtkAccel
 
 Status GtkMenuPresenter::popup(const std::shared_ptr<MenuEntry>& menu, std::string_view window_label, std::optional<MenuPosition> at) {
     if (window_label != window_label_) return make_error("window `" + std::string(window_label) + "` not found");
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(webview_));
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(webview_.get()));
     if (!surface) return make_error("the window is not shown");
     if (popup_) gtk_widget_destroy(popup_);
     popup_ = gtk_menu_new();
-    gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(webview_), nullptr);
-    fill(GTK_MENU_SHELL(popup_), *menu, accelerators_);
+    gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(webview_.get()), nullptr);
+    fill(GTK_MENU_SHELL(popup_), *menu, accelerators_.get());
     gtk_widget_show_all(popup_);
     GdkRectangle point{0, 0, 1, 1};
     if (at) {
-        const double scale = at->units == MenuPosition::Units::Physical ? gtk_widget_get_scale_factor(GTK_WIDGET(webview_)) : 1;
+        const double scale = at->units == MenuPosition::Units::Physical ? gtk_widget_get_scale_factor(GTK_WIDGET(webview_.get())) : 1;
         point.x = static_cast<int>(std::lround(at->x / scale));
         point.y = static_cast<int>(std::lround(at->y / scale));
     } else {
@@ -240,18 +232,18 @@ void GtkMenuPresenter::rebuild_bar() {
     if (!box_) {
         // The bar stands above the window's content: wrap the content in a vertical box once.
         box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_));
+        GtkWidget* content = gtk_bin_get_child(GTK_BIN(window_.get()));
         if (content) {
-            g_object_ref(content);
-            gtk_container_remove(GTK_CONTAINER(window_), content);
+            // Held across the move: removing it drops the window's reference.
+            const GObjectPtr<GtkWidget> held = GObjectPtr<GtkWidget>::ref(content);
+            gtk_container_remove(GTK_CONTAINER(window_.get()), content);
             gtk_box_pack_end(GTK_BOX(box_), content, TRUE, TRUE, 0);
-            g_object_unref(content);
         }
-        gtk_container_add(GTK_CONTAINER(window_), box_);
+        gtk_container_add(GTK_CONTAINER(window_.get()), box_);
         gtk_widget_show(box_);
     }
     bar_ = gtk_menu_bar_new();
-    fill(GTK_MENU_SHELL(bar_), *menu, accelerators_);
+    fill(GTK_MENU_SHELL(bar_), *menu, accelerators_.get());
     gtk_box_pack_start(GTK_BOX(box_), bar_, FALSE, FALSE, 0);
     gtk_widget_show_all(bar_);
 }

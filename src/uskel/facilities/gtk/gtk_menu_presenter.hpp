@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "uskel/facilities/gtk/gobject_ptr.hpp"
 #include "uskel/facilities/menu_facility.hpp"
 
 namespace scribane::uskel::gtk {
@@ -44,9 +45,9 @@ private:
     void chosen(const std::shared_ptr<MenuEntry>& entry);
 
     std::string window_label_;
-    GtkWindow* window_;
-    WebKitWebView* webview_;
-    GtkAccelGroup* accelerators_;
+    GObjectPtr<GtkWindow> window_;
+    GObjectPtr<WebKitWebView> webview_;
+    GObjectPtr<GtkAccelGroup> accelerators_;
     GtkWidget* box_ = nullptr;  // holds the bar above the window's content, once a bar is shown
     GtkWidget* bar_ = nullptr;
     GtkWidget* popup_ = nullptr;
@@ -57,6 +58,6 @@ private:
 };
 
 // A pixbuf copy of the pixels.
-[[nodiscard]] GdkPixbuf* pixbuf_from(const RgbaImage& image);
+[[nodiscard]] GObjectPtr<GdkPixbuf> pixbuf_from(const RgbaImage& image);
 
 }  // namespace scribane::uskel::gtk

@@ -35,12 +35,12 @@ Monitor monitor_record(GdkMonitor* monitor) {
 GtkWindowQueries::GtkWindowQueries(std::string window_label, GtkWindow* window, std::string webview_label,
                                    WebKitWebView* webview, Devtools devtools)
     : window_label_(std::move(window_label)),
-      window_(GTK_WINDOW(g_object_ref(window))),
+      window_(GObjectPtr<GtkWindow>::ref(window)),
       webview_label_(std::move(webview_label)),
-      webview_(WEBKIT_WEB_VIEW(g_object_ref(webview))),
+      webview_(GObjectPtr<WebKitWebView>::ref(webview)),
       devtools_(devtools) {
     if (devtools_ == Devtools::Allowed) {
-        WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_);
+        WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_.get());
         // The user may close the inspector too.
         g_signal_connect(inspector, "closed", G_CALLBACK(+[](WebKitWebInspector*, gpointer self) {
                              static_cast<GtkWindowQueries*>(self)->devtools_open_ = false;
@@ -50,13 +50,11 @@ GtkWindowQueries::GtkWindowQueries(std::string window_label, GtkWindow* window, 
 
 GtkWindowQueries::~GtkWindowQueries() {
     if (devtools_ == Devtools::Allowed) {
-        g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(webview_), this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(webview_.get()), this);
     }
-    g_object_unref(webview_);
-    g_object_unref(window_);
 }
 
-GdkWindow* GtkWindowQueries::surface() const { return gtk_widget_get_window(GTK_WIDGET(window_)); }
+GdkWindow* GtkWindowQueries::surface() const { return gtk_widget_get_window(GTK_WIDGET(window_.get())); }
 
 std::vector<std::string> GtkWindowQueries::window_labels() const { return {window_label_}; }
 
@@ -64,7 +62,7 @@ WindowView* GtkWindowQueries::window(const std::string& label) { return label ==
 
 std::vector<Monitor> GtkWindowQueries::monitors() const {
     std::vector<Monitor> list;
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
     if (!display) return list;
     const int count = gdk_display_get_n_monitors(display);
     for (int i = 0; i < count; ++i) {
@@ -74,7 +72,7 @@ std::vector<Monitor> GtkWindowQueries::monitors() const {
 }
 
 std::optional<Monitor> GtkWindowQueries::primary_monitor() const {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
     if (!display) return std::nullopt;
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     // Some display servers name no primary monitor: the first one stands for it.
@@ -84,7 +82,7 @@ std::optional<Monitor> GtkWindowQueries::primary_monitor() const {
 }
 
 std::optional<PhysicalPosition> GtkWindowQueries::cursor_position() const {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
     GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return std::nullopt;
@@ -96,7 +94,7 @@ std::optional<PhysicalPosition> GtkWindowQueries::cursor_position() const {
     return PhysicalPosition{physical(x, scale), physical(y, scale)};
 }
 
-double GtkWindowQueries::scale_factor() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_)); }
+double GtkWindowQueries::scale_factor() const { return gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())); }
 
 PhysicalPosition GtkWindowQueries::inner_position() const {
     GdkWindow* gdk_window = surface();
@@ -104,7 +102,7 @@ PhysicalPosition GtkWindowQueries::inner_position() const {
     int x = 0;
     int y = 0;
     gdk_window_get_origin(gdk_window, &x, &y);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
     return {physical(x, scale), physical(y, scale)};
 }
 
@@ -113,14 +111,14 @@ PhysicalPosition GtkWindowQueries::outer_position() const {
     if (!gdk_window) return {};
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk_window, &frame);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
     return {physical(frame.x, scale), physical(frame.y, scale)};
 }
 
 PhysicalSize GtkWindowQueries::inner_size() const {
     GdkWindow* gdk_window = surface();
     if (!gdk_window) return {};
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
     return {physical_length(gdk_window_get_width(gdk_window), scale), physical_length(gdk_window_get_height(gdk_window), scale)};
 }
 
@@ -129,13 +127,13 @@ PhysicalSize GtkWindowQueries::outer_size() const {
     if (!gdk_window) return {};
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk_window, &frame);
-    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
     return {physical_length(frame.width, scale), physical_length(frame.height, scale)};
 }
 
 std::optional<Monitor> GtkWindowQueries::current_monitor() const {
     GdkWindow* gdk_window = surface();
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
     if (!gdk_window || !display) return std::nullopt;
     GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk_window);
     if (!monitor) return std::nullopt;
@@ -143,23 +141,23 @@ std::optional<Monitor> GtkWindowQueries::current_monitor() const {
 }
 
 std::optional<Theme> GtkWindowQueries::theme() const {
-    GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(window_));
+    GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(window_.get()));
     if (!settings) return std::nullopt;
     gboolean prefer_dark = FALSE;
-    gchar* theme_name = nullptr;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name, nullptr);
+    gchar* theme_text = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_text, nullptr);
+    const GCharPtr theme_name(theme_text);
     bool dark = prefer_dark != FALSE;
     if (theme_name) {
-        const std::size_t length = std::strlen(theme_name);
+        const std::size_t length = std::strlen(theme_name.get());
         // Themes ship their dark variant under the name "<theme>-dark" by convention.
-        dark = dark || (length >= 5 && g_ascii_strcasecmp(theme_name + length - 5, "-dark") == 0);
-        g_free(theme_name);
+        dark = dark || (length >= 5 && g_ascii_strcasecmp(theme_name.get() + length - 5, "-dark") == 0);
     }
     return dark ? Theme::Dark : Theme::Light;
 }
 
 std::string GtkWindowQueries::title() const {
-    const char* text = gtk_window_get_title(window_);
+    const char* text = gtk_window_get_title(window_.get());
     return text ? text : "";
 }
 
@@ -169,27 +167,27 @@ bool GtkWindowQueries::state(WindowState which) const {
     auto has = [flags](GdkWindowState flag) { return (flags & flag) != 0; };
     switch (which) {
     case WindowState::AlwaysOnTop: return has(GDK_WINDOW_STATE_ABOVE);
-    case WindowState::Closable: return gtk_window_get_deletable(window_) != FALSE;
-    case WindowState::Decorated: return gtk_window_get_decorated(window_) != FALSE;
-    case WindowState::Enabled: return gtk_widget_get_sensitive(GTK_WIDGET(window_)) != FALSE;
-    case WindowState::Focused: return gtk_window_is_active(window_) != FALSE;
+    case WindowState::Closable: return gtk_window_get_deletable(window_.get()) != FALSE;
+    case WindowState::Decorated: return gtk_window_get_decorated(window_.get()) != FALSE;
+    case WindowState::Enabled: return gtk_widget_get_sensitive(GTK_WIDGET(window_.get())) != FALSE;
+    case WindowState::Focused: return gtk_window_is_active(window_.get()) != FALSE;
     case WindowState::Fullscreen: return has(GDK_WINDOW_STATE_FULLSCREEN);
     // GTK 3 has no separate switch for maximising: a resizable window can be maximised.
-    case WindowState::Maximizable: return gtk_window_get_resizable(window_) != FALSE;
-    case WindowState::Maximized: return gtk_window_is_maximized(window_) != FALSE;
-    case WindowState::Minimizable: return gtk_window_get_type_hint(window_) == GDK_WINDOW_TYPE_HINT_NORMAL;
+    case WindowState::Maximizable: return gtk_window_get_resizable(window_.get()) != FALSE;
+    case WindowState::Maximized: return gtk_window_is_maximized(window_.get()) != FALSE;
+    case WindowState::Minimizable: return gtk_window_get_type_hint(window_.get()) == GDK_WINDOW_TYPE_HINT_NORMAL;
     case WindowState::Minimized: return has(GDK_WINDOW_STATE_ICONIFIED);
-    case WindowState::Resizable: return gtk_window_get_resizable(window_) != FALSE;
-    case WindowState::Visible: return gtk_widget_get_visible(GTK_WIDGET(window_)) != FALSE && !has(GDK_WINDOW_STATE_WITHDRAWN);
+    case WindowState::Resizable: return gtk_window_get_resizable(window_.get()) != FALSE;
+    case WindowState::Visible: return gtk_widget_get_visible(GTK_WIDGET(window_.get())) != FALSE && !has(GDK_WINDOW_STATE_WITHDRAWN);
     }
     return false;
 }
 
 void GtkWindowQueries::toggle_maximize() {
-    if (gtk_window_is_maximized(window_)) {
-        gtk_window_unmaximize(window_);
+    if (gtk_window_is_maximized(window_.get())) {
+        gtk_window_unmaximize(window_.get());
     } else {
-        gtk_window_maximize(window_);
+        gtk_window_maximize(window_.get());
     }
 }
 
@@ -199,15 +197,15 @@ std::optional<PhysicalPosition> GtkWindowQueries::webview_position(const std::st
     if (label != webview_label_) return std::nullopt;
     int x = 0;
     int y = 0;
-    GtkWidget* top = GTK_WIDGET(window_);
-    if (!gtk_widget_translate_coordinates(GTK_WIDGET(webview_), top, 0, 0, &x, &y)) return PhysicalPosition{};
+    GtkWidget* top = GTK_WIDGET(window_.get());
+    if (!gtk_widget_translate_coordinates(GTK_WIDGET(webview_.get()), top, 0, 0, &x, &y)) return PhysicalPosition{};
     const int scale = gtk_widget_get_scale_factor(top);
     return PhysicalPosition{physical(x, scale), physical(y, scale)};
 }
 
 std::optional<PhysicalSize> GtkWindowQueries::webview_size(const std::string& label) const {
     if (label != webview_label_) return std::nullopt;
-    GtkWidget* widget = GTK_WIDGET(webview_);
+    GtkWidget* widget = GTK_WIDGET(webview_.get());
     const int scale = gtk_widget_get_scale_factor(widget);
     return PhysicalSize{physical_length(gtk_widget_get_allocated_width(widget), scale),
                         physical_length(gtk_widget_get_allocated_height(widget), scale)};
@@ -217,9 +215,9 @@ bool GtkWindowQueries::toggle_devtools(const std::string& label) {
     if (label != webview_label_) return false;
     // Builds that do not offer the inspector leave the call without effect.
     if (devtools_ != Devtools::Allowed) return true;
-    WebKitSettings* settings = webkit_web_view_get_settings(webview_);
+    WebKitSettings* settings = webkit_web_view_get_settings(webview_.get());
     webkit_settings_set_enable_developer_extras(settings, TRUE);
-    WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_);
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_.get());
     if (devtools_open_) {
         webkit_web_inspector_close(inspector);
         devtools_open_ = false;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "uskel/facilities/gtk/gobject_ptr.hpp"
 #include "uskel/facilities/window_queries.hpp"
 
 namespace scribane::uskel::gtk {
@@ -49,9 +50,9 @@ public:
 private:
     [[nodiscard]] GdkWindow* surface() const;
     std::string window_label_;
-    GtkWindow* window_;
+    GObjectPtr<GtkWindow> window_;
     std::string webview_label_;
-    WebKitWebView* webview_;
+    GObjectPtr<WebKitWebView> webview_;
     Devtools devtools_;
     bool devtools_open_ = false;
 };

@@ -4,17 +4,17 @@
 
 #include <cstring>
 
+#include "uskel/facilities/gtk/gobject_ptr.hpp"
+
 namespace scribane::uskel::gtk {
 
 namespace {
 
 struct LoaderOwner {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    ~LoaderOwner() {
-        // Closing twice is harmless; an unclosed loader complains when freed.
-        gdk_pixbuf_loader_close(loader, nullptr);
-        g_object_unref(loader);
-    }
+    GObjectPtr<GdkPixbufLoader> owned{gdk_pixbuf_loader_new()};
+    GdkPixbufLoader* loader = owned.get();
+    // Closing twice is harmless; an unclosed loader complains when freed.
+    ~LoaderOwner() { gdk_pixbuf_loader_close(loader, nullptr); }
 };
 
 [[nodiscard]] Error failure(GError* error, const char* fallback) {

@@ -1,4 +1,4 @@
-#include "config/allocation_failure.hpp"
+#include "allocation_failure.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,8 @@
 #include <new>
 #include <string>
 
-#include "config/shell_configuration.hpp"
 
-namespace scribane::config {
+namespace scribane {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -84,4 +83,4 @@ TEST(AllocationFailure, AlignedFormsAllocateAndFree) {
 }
 
 }  // namespace
-}  // namespace scribane::config
+}  // namespace scribane

@@ -1,11 +1,11 @@
 // Replaces the global allocation functions so that exhausted memory ends the process at once,
-// as the configuration's failure handling requires, instead of unwinding with std::bad_alloc.
+// as the program's failure handling requires, instead of unwinding with std::bad_alloc.
 // Linux has no fast-fail exit code; std::abort() (SIGABRT) is the nearest equivalent. The
 // nothrow forms keep their contract and return null: their callers handle the failure. So do
 // the reservations made inside an os::FallibleAllocations scope (a document's buffer), which
 // get std::bad_alloc.
 
-#include "config/allocation_failure.hpp"
+#include "allocation_failure.hpp"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 
 #include "os/fallible_allocation.hpp"
 
-namespace scribane::config {
+namespace scribane {
 
 namespace {
 
@@ -49,10 +49,6 @@ void report_allocation_failure(std::size_t size) noexcept {
     std::abort();
 }
 
-void install_allocation_failure_report() noexcept {
-    // Nothing to do at run time: calling this keeps this object file in the program.
-}
-
 namespace {
 
 void* allocate(std::size_t size) noexcept { return std::malloc(size == 0 ? 1 : size); }
@@ -84,12 +80,12 @@ void* allocate_aligned_or_die(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-}  // namespace scribane::config
+}  // namespace scribane
 
-using scribane::config::allocate;
-using scribane::config::allocate_aligned;
-using scribane::config::allocate_aligned_or_die;
-using scribane::config::allocate_or_die;
+using scribane::allocate;
+using scribane::allocate_aligned;
+using scribane::allocate_aligned_or_die;
+using scribane::allocate_or_die;
 
 void* operator new(std::size_t size) { return allocate_or_die(size); }
 void* operator new[](std::size_t size) { return allocate_or_die(size); }

@@ -1,9 +1,11 @@
 #pragma once
-// Move-only owners of GObject references, and shared ones for callbacks that must be copyable.
+// Owners of what GLib hands over: move-only owners of GObject references, shared ones for
+// callbacks that must be copyable, and owners of GLib strings and byte buffers.
 
 #include <glib-object.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace scribane::uskel::gtk {
@@ -48,6 +50,24 @@ template <typename T>
 [[nodiscard]] std::shared_ptr<T> shared_ref(T* borrowed) {
     g_object_ref(borrowed);
     return std::shared_ptr<T>(borrowed, [](T* object) { g_object_unref(object); });
+}
+
+// A string GLib allocated (g_free on release).
+struct GFree {
+    void operator()(gchar* text) const noexcept { g_free(text); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+struct GBytesUnref {
+    void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
+};
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
+// Bytes that own `text` itself: no copy is made.
+[[nodiscard]] inline GBytesPtr bytes_owning(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    return GBytesPtr(g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                [](gpointer data) { delete static_cast<std::string*>(data); }, owned));
 }
 
 }  // namespace scribane::uskel::gtk

@@ -1,16 +1,14 @@
 #pragma once
 // Exhausted memory ends the process at once: one line on standard error, then abort, with
 // nothing unwound; only inside an os::FallibleAllocations scope does operator new throw
-// std::bad_alloc instead. The replaced global allocation functions live in allocation_failure.cpp.
+// std::bad_alloc instead. allocation_failure.cpp replaces the global allocation functions; it
+// is linked into the program (and into the tests that need it) as an object of its own.
 
 #include <cstddef>
 
-namespace scribane::config {
+namespace scribane {
 
 // Writes "memory allocation of {size} bytes failed" (and a hint) and aborts.
 [[noreturn]] void report_allocation_failure(std::size_t size) noexcept;
 
-// Referenced from the construction so that the replacement is linked into every program.
-void install_allocation_failure_report() noexcept;
-
-}  // namespace scribane::config
+}  // namespace scribane
