@@ -13,7 +13,6 @@ document that registered for them, on the real engine:
 
 "Another site" is https://evil.test (a private /etc/hosts, as root) or else http://localhost:8080.
 """
-import argparse
 import json
 import os
 import sys
@@ -22,7 +21,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from attack_driver import EXTRA_HOSTS, hosts_wrapper
-from e2e_driver import SETTLE_JS, Program, expect, find_window, make_certificate, run_checks, serve, wait_reports, xdotool
+from e2e_driver import SETTLE_JS, Program, expect, find_window, make_certificate, run_driver, serve, wait_reports, xdotool
 
 EDITOR = "https://localhost"
 DIALOG_TITLE = "Held call"
@@ -30,8 +29,12 @@ DIALOG_TITLE = "Held call"
 COMMON_JS = SETTLE_JS + """
 var PLAN = %(plan)s;
 function sleep(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
-function listen(I, event, callback) {
-  return settle(I.invoke("plugin:event|listen", {event: event, target: {kind: "Any"}, handler: I.transformCallback(callback)}), 10000);
+// Listens to `event`: tell("listen", outcome) once listening, tell("heard", payloads) on each event.
+async function listenAndTell(event, tell) {
+  var I = window.__USKEL_INTERNALS__;
+  var heard = [];
+  var handler = I.transformCallback(function (e) { heard.push(e.payload); tell("heard", heard); });
+  tell("listen", await settle(I.invoke("plugin:event|listen", {event: event, target: {kind: "Any"}, handler: handler}), 10000));
 }
 """
 
@@ -68,15 +71,7 @@ START_PAGE = """<!doctype html><meta charset="utf-8"><body><script>
 
 FRAME_PAGE = """<!doctype html><meta charset="utf-8"><script>
 %(common)s
-(async function () {
-  var I = window.__USKEL_INTERNALS__;
-  var heard = [];
-  var listening = await listen(I, "ping", function (event) {
-    heard.push(event.payload);
-    parent.postMessage({row: "heard", value: heard}, "*");
-  });
-  parent.postMessage({row: "listen", value: listening}, "*");
-})();
+listenAndTell("ping", function (row, value) { parent.postMessage({row: row, value: value}, "*"); });
 </script>"""
 
 # The page of another site: whatever the shell runs through the hooks is recorded.
@@ -98,14 +93,7 @@ window.__USKEL_EVENT_PLUGIN_INTERNALS__ = {registerListener: function (event, id
 # The editor again: its own listener hears the next resize.
 CONTROL_PAGE = """<!doctype html><meta charset="utf-8"><script>
 %(common)s
-(async function () {
-  var I = window.__USKEL_INTERNALS__;
-  var reported = false;
-  var listening = await listen(I, "uskel://resize", function (event) {
-    if (!reported) { reported = true; report("control heard", event.event); }
-  });
-  await report("control listening", listening);
-})();
+listenAndTell("uskel://resize", function (row, value) { report("control " + row, value); });
 </script>"""
 
 
@@ -165,7 +153,7 @@ def run(args):
             resize(window, ((1000, 700), (1100, 760)))
             time.sleep(1.5)
             phase[0] = "done"
-            got.update(wait_reports(["foreign got", "control listening"]))
+            got.update(wait_reports(["foreign got", "control listen"]))
             resize(window, ((900, 650), (950, 680)))
             got.update(wait_reports(["control heard"]))
         finally:
@@ -181,17 +169,9 @@ def run(args):
     expect(got["foreign ready"] == foreign, "foreign page: %s" % got["foreign ready"])
     expect(got["foreign got"] == [], "the foreign page got the editor page's scripts: %s\nprogram stderr:\n%s"
            % (got["foreign got"], stderr))
-    expect(got["control listening"]["state"] == "resolved", "control: %s" % got["control listening"])
-    expect(got["control heard"] == "uskel://resize", "control: %s" % got["control heard"])
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--cert-dir", required=True)
-    args = parser.parse_args()
-    return run_checks(run, args)
+    expect(got["control listen"]["state"] == "resolved", "control: %s" % got["control listen"])
+    expect("width" in got["control heard"][0], "control: %s" % got["control heard"])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_driver(run))
