@@ -119,7 +119,7 @@ private:
 
 class DiscardingSink final : public uskel::PageSink {
 public:
-    void evaluate(std::string_view, std::string) override {}
+    void evaluate(const uskel::PageTarget&, std::string) override {}
 };
 
 // The image namespace minus the one command that reads a file.

@@ -84,7 +84,7 @@ void Bridge::route(IncomingCall call, ReplyHandle reply, std::vector<config::Com
     // The bridge keeps its own copy of the reply handle for the "not found" answers.
     ReplyHandle own_copy = reply;
     CommandCall command_call{
-        CallMessage{call.webview, call.command, std::move(call.payload), std::move(call.headers)},
+        CallMessage{call.webview, call.command, std::move(call.payload), std::move(call.headers), call.document},
         std::move(reply),
         rules.empty() ? std::nullopt : std::optional<std::vector<config::CommandRule>>(std::move(rules)),
     };

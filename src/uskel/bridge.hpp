@@ -30,6 +30,7 @@ struct IncomingCall {
     std::uint32_t callback = 0;
     std::uint32_t error = 0;
     std::string page_address;                // the calling page's address, or its origin
+    std::uint64_t document = 0;              // the sending document's id; 0 when unknown
 };
 
 // What the authority is asked about one call.

@@ -84,6 +84,9 @@ struct CallMessage {
     std::string command;  // exactly as the page sent it
     InvokePayload payload;
     Headers headers;
+    // The sending document as the transport knows it; 0 when it knows none (its webview's main
+    // document then stands for it).
+    std::uint64_t document = 0;
 };
 
 struct CommandCall {

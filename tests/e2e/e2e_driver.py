@@ -420,6 +420,14 @@ def run_checks(check, *arguments):
     return 0
 
 
+def run_driver(check):
+    """The main of a driver that takes only --binary and --cert-dir."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--cert-dir", required=True)
+    return run_checks(check, parser.parse_args())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("mode", choices=["bridge", "window", "measure"])

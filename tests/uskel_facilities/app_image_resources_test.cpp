@@ -44,6 +44,17 @@ TEST(AppFacility, ListenersOverChannels) {
     EXPECT_EQ(call(app, "remove_listener", R"({"event":"back-button","channelId":77})").data(), "null");
     EXPECT_EQ(app.listener_count(), 0u);
 
+    // A channel lives in the document that made it: messages go there, and only it removes it.
+    auto view = std::make_shared<testing::FakeWebview>();
+    sink->scripts.clear();
+    call(app, "register_listener", R"({"event":"back-button","handler":"__CHANNEL__:78"})", view, InvokePayload::Kind::Json, 9);
+    app.notify("back-button", "null");
+    EXPECT_EQ(sink->documents.back(), 9u);
+    call(app, "remove_listener", R"({"event":"back-button","channelId":78})", view, InvokePayload::Kind::Json, 10);
+    EXPECT_EQ(app.listener_count(), 1u);
+    call(app, "remove_listener", R"({"event":"back-button","channelId":78})", view, InvokePayload::Kind::Json, 9);
+    EXPECT_EQ(app.listener_count(), 0u);
+
     EXPECT_EQ(call(app, "register_listener", R"({"event":"back-button","handler":"77"})").error(),
               "invalid args `handler` for command `register_listener`: expected a channel (\"__CHANNEL__:{id}\"), found \"77\"");
     EXPECT_EQ(call(app, "register_listener", R"({"event":"back-button","handler":"__CHANNEL__:x"})").error(),

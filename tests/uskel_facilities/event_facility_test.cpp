@@ -101,6 +101,33 @@ TEST_F(EventFacilityTest, UnlistenAndForgetWebview) {
     EXPECT_EQ(events.listener_count(), 0u);
 }
 
+TEST_F(EventFacilityTest, ListenersBelongToTheDocumentThatListened) {
+    // Two documents of one webview (a page and its frame, or a page and its successor).
+    auto listen_from = [&](std::uint64_t document, int handler) {
+        return call(events, "listen", R"({"event":"e","handler":)" + std::to_string(handler) + "}", main_view,
+                    InvokePayload::Kind::Json, document);
+    };
+    EXPECT_EQ(listen_from(5, 50).data(), "1");
+    EXPECT_EQ(listen_from(6, 60).data(), "2");
+    EXPECT_EQ(sink->documents, (std::vector<std::uint64_t>{5, 6}));  // each told about its own listener
+    sink->scripts.clear();
+    sink->documents.clear();
+
+    ASSERT_TRUE(events.emit("e", EventTarget::any(), "null").ok());
+    ASSERT_EQ(sink->scripts.size(), 2u);
+    EXPECT_EQ(callback_id(sink->scripts[0].second), 50u);
+    EXPECT_EQ(callback_id(sink->scripts[1].second), 60u);
+    EXPECT_EQ(sink->documents, (std::vector<std::uint64_t>{5, 6}));
+
+    // One document cannot remove another's listener, even in the same webview.
+    call(events, "unlisten", R"({"event":"e","eventId":1})", main_view, InvokePayload::Kind::Json, 6);
+    EXPECT_EQ(events.listener_count(), 2u);
+    call(events, "unlisten", R"({"event":"e","eventId":1})", main_view, InvokePayload::Kind::Json, 5);
+    EXPECT_EQ(events.listener_count(), 1u);
+    events.forget_webview("main");
+    EXPECT_EQ(events.listener_count(), 0u);
+}
+
 TEST_F(EventFacilityTest, ShellEventsReachWindowListeners) {
     listen("uskel://resize", R"({"kind":"Window","label":"main"})", 9, main_view);
     sink->scripts.clear();

@@ -48,10 +48,10 @@ struct Outcome {
 
 inline Outcome call(Facility& facility, std::string_view command, std::string payload,
                     std::shared_ptr<WebviewHandle> webview = std::make_shared<FakeWebview>(),
-                    InvokePayload::Kind kind = InvokePayload::Kind::Json) {
+                    InvokePayload::Kind kind = InvokePayload::Kind::Json, std::uint64_t document = 0) {
     auto outcome = std::make_shared<Outcome>();
     auto slot = std::make_shared<ReplySlot>([outcome](InvokeResponse response) { outcome->response = std::move(response); });
-    CommandCall command_call{CallMessage{std::move(webview), std::string(command), InvokePayload{kind, std::move(payload)}, {}},
+    CommandCall command_call{CallMessage{std::move(webview), std::string(command), InvokePayload{kind, std::move(payload)}, {}, document},
                              ReplyHandle(slot, std::string(command), 1, 2), std::nullopt};
     outcome->handled = facility.handle(command, command_call);
     return *outcome;
@@ -60,10 +60,12 @@ inline Outcome call(Facility& facility, std::string_view command, std::string pa
 // Records every script a facility sends to the pages.
 class RecordingSink final : public PageSink {
 public:
-    void evaluate(std::string_view webview_label, std::string script) override {
-        scripts.emplace_back(std::string(webview_label), std::move(script));
+    void evaluate(const PageTarget& target, std::string script) override {
+        scripts.emplace_back(target.webview, std::move(script));
+        documents.push_back(target.document);
     }
-    std::vector<std::pair<std::string, std::string>> scripts;
+    std::vector<std::pair<std::string, std::string>> scripts;  // webview label, script
+    std::vector<std::uint64_t> documents;                      // the document of each script
 };
 
 // The JSON value of the runCallback(id, value) call in a recorded script.

@@ -40,7 +40,7 @@ CommandResult AppFacility::register_listener(CommandCall& call) {
     if (!event) return std::move(event).error();
     auto handler = arguments.text("handler");
     if (!handler) return std::move(handler).error();
-    auto channel = PageChannel::parse(*handler, caller_webview_label(call));
+    auto channel = PageChannel::parse(*handler, caller_page(call));
     if (!channel) return invalid_argument("register_listener", "handler", channel.error().message);
     listeners_.push_back({std::move(event).value(), std::make_shared<PageChannel>(std::move(channel).value())});
     return Reply::null();
@@ -52,9 +52,9 @@ CommandResult AppFacility::remove_listener(CommandCall& call) {
     if (!event) return std::move(event).error();
     auto channel_id = arguments.u32("channelId");
     if (!channel_id) return std::move(channel_id).error();
-    const std::string webview = caller_webview_label(call);
+    const PageTarget page = caller_page(call);
     std::erase_if(listeners_, [&](const Listener& listener) {
-        return listener.event == *event && listener.channel->id() == *channel_id && listener.channel->webview_label() == webview;
+        return listener.event == *event && listener.channel->id() == *channel_id && listener.channel->page() == page;
     });
     return Reply::null();
 }

@@ -13,6 +13,7 @@
 
 #include "support/result.hpp"
 #include "uskel/command_call.hpp"
+#include "uskel/facilities/page_sink.hpp"
 #include "uskel/facility.hpp"
 #include "uskel/json_text.hpp"
 
@@ -36,6 +37,10 @@ using CommandResult = Result<Reply>;
 }
 [[nodiscard]] inline std::string caller_window_label(const CommandCall& call) {
     return call.message.webview ? call.message.webview->window_label() : std::string();
+}
+// The document that made the call: scripts sent for it later reach that document only.
+[[nodiscard]] inline PageTarget caller_page(const CommandCall& call) {
+    return PageTarget{caller_webview_label(call), call.message.document};
 }
 
 // Sends a command's result as the call's one reply.

@@ -114,11 +114,11 @@ CommandResult EventFacility::listen(CommandCall& call) {
     if (!handler) return std::move(handler).error();
 
     const std::uint32_t id = next_id_++;
-    std::string webview = caller_webview_label(call);
+    PageTarget page = caller_page(call);
     // The page side learns which callback serves the listener, so that unlistening drops it.
-    sink_->evaluate(webview, "(function(){var e=window.__USKEL_EVENT_PLUGIN_INTERNALS__;if(e&&typeof e.registerListener===\"function\")e.registerListener(" +
+    sink_->evaluate(page, "(function(){var e=window.__USKEL_EVENT_PLUGIN_INTERNALS__;if(e&&typeof e.registerListener===\"function\")e.registerListener(" +
                                  json_string(*event) + "," + std::to_string(id) + "," + std::to_string(*handler) + ");})();");
-    listeners_.push_back({id, std::move(event).value(), std::move(target), std::move(webview), *handler});
+    listeners_.push_back({id, std::move(event).value(), std::move(target), std::move(page), *handler});
     return Reply::json(std::to_string(id));
 }
 
@@ -128,10 +128,10 @@ CommandResult EventFacility::unlisten(CommandCall& call) {
     if (!event) return std::move(event).error();
     auto id = arguments.u32("eventId");
     if (!id) return std::move(id).error();
-    const std::string webview = caller_webview_label(call);
-    // A page removes only its own listeners.
+    const PageTarget page = caller_page(call);
+    // A document removes only its own listeners.
     std::erase_if(listeners_, [&](const Listener& listener) {
-        return listener.id == *id && listener.event == *event && listener.webview == webview;
+        return listener.id == *id && listener.event == *event && listener.page == page;
     });
     return Reply::null();
 }
@@ -163,7 +163,7 @@ Status EventFacility::emit(std::string_view event, const EventTarget& target, st
 }
 
 void EventFacility::forget_webview(std::string_view webview_label) {
-    std::erase_if(listeners_, [&](const Listener& listener) { return listener.webview == webview_label; });
+    std::erase_if(listeners_, [&](const Listener& listener) { return listener.page.webview == webview_label; });
 }
 
 void EventFacility::deliver(std::string_view event, const EventTarget* target, std::string_view payload_json) {
@@ -175,7 +175,7 @@ void EventFacility::deliver(std::string_view event, const EventTarget* target, s
     for (const auto& listener : matching) {
         JsonWriter value;
         value.begin_object().key("event").string(event).key("id").unsigned_integer(listener.id).key("payload").raw(payload_json).end_object();
-        run_callback(*sink_, listener.webview, listener.handler, value.take());
+        run_callback(*sink_, listener.page, listener.handler, value.take());
     }
 }
 

@@ -63,7 +63,7 @@ private:
         std::uint32_t id;
         std::string event;
         EventTarget target;
-        std::string webview;
+        PageTarget page;  // the document that listens
         std::uint32_t handler;
     };
 

@@ -319,7 +319,7 @@ CommandResult MenuFacility::new_entry(CommandCall& call) {
     if (!handler) return std::move(handler).error();
     std::shared_ptr<PageChannel> channel;
     if (*handler) {
-        auto parsed = PageChannel::parse(**handler, caller_webview_label(call));
+        auto parsed = PageChannel::parse(**handler, caller_page(call));
         if (!parsed) return invalid_argument("new", "handler", parsed.error().message);
         channel = std::make_shared<PageChannel>(std::move(parsed).value());
     }

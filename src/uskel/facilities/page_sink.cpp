@@ -14,7 +14,7 @@ std::string run_callback_script(std::uint32_t callback, std::string_view json_va
     return script;
 }
 
-Result<PageChannel> PageChannel::parse(std::string_view text, std::string webview_label) {
+Result<PageChannel> PageChannel::parse(std::string_view text, PageTarget page) {
     if (!text.starts_with(prefix)) {
         return make_error("expected a channel (\"__CHANNEL__:{id}\"), found \"" + std::string(text) + "\"");
     }
@@ -24,18 +24,18 @@ Result<PageChannel> PageChannel::parse(std::string_view text, std::string webvie
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
         return make_error("invalid channel id in \"" + std::string(text) + "\"");
     }
-    return PageChannel(id, std::move(webview_label));
+    return PageChannel(id, std::move(page));
 }
 
 void PageChannel::send(PageSink& sink, std::string_view json_message) {
     std::string value = "{\"index\":" + std::to_string(next_index_++) + ",\"message\":";
     value += json_message;
     value += '}';
-    run_callback(sink, webview_, callback_, value);
+    run_callback(sink, page_, callback_, value);
 }
 
 void PageChannel::end(PageSink& sink) {
-    run_callback(sink, webview_, callback_, "{\"index\":" + std::to_string(next_index_) + ",\"end\":true}");
+    run_callback(sink, page_, callback_, "{\"index\":" + std::to_string(next_index_) + ",\"end\":true}");
 }
 
 }  // namespace scribane::uskel

@@ -3,6 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -55,8 +56,13 @@ void register_shell_schemes(GtkShell& shell);
 // Connects a webview to the bridge's message transport: calls from its documents' functions.
 void connect_message_transport(GtkShell& shell, WebKitWebView* view);
 
-// The web process module's initialization data (a floating GVariant).
-[[nodiscard]] GVariant* page_extension_data();
+// Hands each web process the module's initialization data as it starts: the function name and
+// a number of its own, so that document ids never repeat across processes.
+void connect_page_extension(WebKitWebContext* context);
+
+// Runs `script` in the view's document `document` (an id from a call message), only if that
+// document is still its frame's current one; otherwise the script is dropped.
+void run_in_document(WebKitWebView* view, std::uint64_t document, std::string_view script);
 
 // Emits the shell's own events of the window ("uskel://resize", ...) from its signals.
 void connect_window_events(GtkShell& shell, const std::string& label, GtkWindow* window, WebKitWebView* webview);

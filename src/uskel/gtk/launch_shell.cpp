@@ -59,13 +59,18 @@ void trust_test_certificate(WebKitWebContext* context) {
 }
 #endif
 
-// Facility scripts run in the current document of the labelled webview.
+// Facility scripts run in the document that asked for them; without a known document, in the
+// current main document of the labelled webview.
 class WebviewPageSink final : public PageSink {
 public:
     explicit WebviewPageSink(const gtk::GtkShell* shell) : shell_(shell) {}
-    void evaluate(std::string_view webview_label, std::string script) override {
-        WebKitWebView* view = shell_->webview_labelled(webview_label);
+    void evaluate(const PageTarget& target, std::string script) override {
+        WebKitWebView* view = shell_->webview_labelled(target.webview);
         if (!view) return;
+        if (target.document != PageTarget::main_document) {
+            gtk::run_in_document(view, target.document, script);
+            return;
+        }
         webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
     }
@@ -138,7 +143,7 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
     shell->transports = bridge_transports();
     shell->context = gtk::GObjectPtr<WebKitWebContext>(webkit_web_context_new());
     webkit_web_context_set_web_extensions_directory(shell->context.get(), extensions.value().c_str());
-    webkit_web_context_set_web_extensions_initialization_user_data(shell->context.get(), gtk::page_extension_data());
+    gtk::connect_page_extension(shell->context.get());
     gtk::register_shell_schemes(*shell);
 #ifdef SCRIBANE_TEST_TRUST_CERT
     trust_test_certificate(shell->context.get());

@@ -3,7 +3,9 @@
 // through it arrives here as a "uskel-call" user message (see page_extension/page_extension.cpp
 // for its fields) and is judged by that origin. The reply is one byte string: 'R' or 'E' and a
 // JSON text, or 'B' or 'b' and raw bytes. A call the bridge drops is released unreplied, which
-// the module takes as "no answer".
+// the module takes as "no answer". Scripts for one document go back as "uskel-run" messages to
+// the page, which the module runs in that document only.
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ namespace {
 
 inline constexpr const char* call_message_name = "uskel-call";
 inline constexpr const char* call_message_type = "(tsbaysa(ss)ay)";
+inline constexpr const char* run_message_name = "uskel-run";
 
 struct MessageBinding {
     GtkShell* shell;
@@ -87,6 +90,8 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     call.key = key;
     // The origin the sending document had when it was created; never the view's address.
     call.page_address = origin;
+    // Scripts the call's facility sends later go to this document alone.
+    call.document = document;
 
     std::shared_ptr<WebKitUserMessage> held = shared_ref(message);
     shell.state->bridge->submit(std::move(call), [held](InvokeResponse response) {
@@ -104,6 +109,21 @@ void connect_message_transport(GtkShell& shell, WebKitWebView* view) {
                           GConnectFlags{});
 }
 
-GVariant* page_extension_data() { return g_variant_new("(s)", page_function_name); }
+void connect_page_extension(WebKitWebContext* context) {
+    g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* starting, gpointer) {
+                         static std::uint32_t next_process = 1;
+                         webkit_web_context_set_web_extensions_initialization_user_data(
+                             starting, g_variant_new("(su)", page_function_name, next_process++));
+                     }),
+                     nullptr);
+}
+
+void run_in_document(WebKitWebView* view, std::uint64_t document, std::string_view script) {
+    GBytes* bytes = g_bytes_new(script.data(), script.size());
+    GVariant* fields[] = {g_variant_new_uint64(document), g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE)};
+    g_bytes_unref(bytes);
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new(run_message_name, g_variant_new_tuple(fields, 2)),
+                                         nullptr, nullptr, nullptr);
+}
 
 }  // namespace scribane::uskel::gtk

@@ -3,8 +3,12 @@
 // read as the document is created, before any script of the page has run. A call through it
 // goes to the shell as a user message carrying that origin; the shell judges the call by it.
 //
-//   initialization data  "(s)": the name under which each document's function is offered on
-//                        window (the bridge script takes it and deletes it before page scripts)
+//   initialization data  "(su)": the name under which each document's function is offered on
+//                        window (the bridge script takes it and deletes it before page scripts),
+//                        and this process's number, the high half of its document ids, so that
+//                        no id names documents of two processes
+//   document id          given to each document as it is created; the frame keeps the id of
+//                        its current document
 //   function             (command, payload, key, headers, done): command, payload (a JSON text)
 //                        and key are strings; headers is an array of [name, value], or anything
 //                        else for none
@@ -12,6 +16,9 @@
 //                        command, key, headers, payload
 //   reply message        "ay": 'R' or 'E' then a JSON text, done(text) being called with it
 //                        whole; or 'B' / 'b' then raw bytes, done(ArrayBuffer, resolved)
+//   run message          "uskel-run" "(tay)" from the shell: document id, script. The script
+//                        runs in that document's frame only while it is the frame's current
+//                        document; for a document that is gone it is dropped.
 // A call that the shell drops unanswered comes back as an error: done is then never called.
 //
 // Self-contained on purpose (GLib, JavaScriptCore and the web process API only): it runs in
@@ -21,12 +28,69 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
 WebKitWebExtension* the_extension = nullptr;
 std::string function_name;
-std::uint64_t next_document = 1;
+std::uint64_t process_ids = 0;  // this process's number in the high half
+std::uint32_t next_document = 1;
+
+// What a frame keeps about its current document (as the frame's data, gone with the frame).
+struct FrameDocument {
+    std::uint64_t page_id;
+    std::uint64_t id;
+};
+inline constexpr const char* frame_document_key = "uskel-document";
+
+// The current document of every live frame, by document id.
+std::unordered_map<std::uint64_t, WebKitFrame*> current_documents;
+
+void set_current_document(WebKitFrame* frame, std::uint64_t page_id, std::uint64_t id) {
+    auto* held = static_cast<FrameDocument*>(g_object_get_data(G_OBJECT(frame), frame_document_key));
+    if (held) {
+        current_documents.erase(held->id);  // the frame's previous document is gone
+        *held = FrameDocument{page_id, id};
+    } else {
+        g_object_set_data_full(G_OBJECT(frame), frame_document_key, new FrameDocument{page_id, id}, [](gpointer data) {
+            auto* gone = static_cast<FrameDocument*>(data);
+            current_documents.erase(gone->id);
+            delete gone;
+        });
+    }
+    current_documents[id] = frame;
+}
+
+// The frame whose current document is `id` in `page`, or null.
+WebKitFrame* frame_of_document(WebKitWebPage* page, std::uint64_t id) {
+    const auto found = current_documents.find(id);
+    if (found == current_documents.end()) return nullptr;
+    const auto* held = static_cast<FrameDocument*>(g_object_get_data(G_OBJECT(found->second), frame_document_key));
+    return held && held->id == id && held->page_id == webkit_web_page_get_id(page) ? found->second : nullptr;
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+    if (std::strcmp(webkit_user_message_get_name(message), "uskel-run") != 0) return FALSE;
+    GVariant* fields = webkit_user_message_get_parameters(message);
+    if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE("(tay)"))) return TRUE;
+    guint64 id = 0;
+    GVariant* script = nullptr;
+    g_variant_get(fields, "(t@ay)", &id, &script);
+    if (WebKitFrame* frame = frame_of_document(page, id)) {
+        JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
+        gsize size = 0;
+        const auto* code = static_cast<const char*>(g_variant_get_fixed_array(script, &size, 1));
+        if (context && size > 0) {
+            JSCValue* result = jsc_context_evaluate(context, code, static_cast<gssize>(size));
+            if (result) g_object_unref(result);
+            jsc_context_clear_exception(context);
+        }
+        if (context) g_object_unref(context);
+    }
+    g_variant_unref(script);
+    return TRUE;
+}
 
 // What a document's function is bound to.
 struct Document {
@@ -150,9 +214,12 @@ std::string document_origin(JSCContext* context) {
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+    // The frame's previous document is gone whether or not the new one can be given a function.
+    const std::uint64_t id = process_ids | next_document++;
+    set_current_document(frame, webkit_web_page_get_id(page), id);
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     if (!context) return;
-    auto* document = new Document{webkit_web_page_get_id(page), next_document++, document_origin(context),
+    auto* document = new Document{webkit_web_page_get_id(page), id, document_origin(context),
                                   webkit_frame_is_main_frame(frame) != FALSE};
     JSCValue* function = jsc_value_new_function(
         context, nullptr, G_CALLBACK(post), document, [](gpointer data) { delete static_cast<Document*>(data); },
@@ -170,11 +237,17 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                 const GVariant* user_data) {
     auto* data = const_cast<GVariant*>(user_data);
-    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(s)"))) return;  // not started by the shell
+    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(su)"))) return;  // not started by the shell
     const gchar* name = nullptr;
-    g_variant_get(data, "(&s)", &name);
+    guint32 process = 0;
+    g_variant_get(data, "(&su)", &name, &process);
     function_name = name;
+    process_ids = static_cast<std::uint64_t>(process) << 32;
     the_extension = extension;
+    g_signal_connect(extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+                         g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+                     }),
+                     nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                      nullptr);
 }
