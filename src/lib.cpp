@@ -30,7 +30,7 @@ using BuildOutcome = std::variant<std::monostate, config::ShellConfiguration, Bu
 }  // namespace
 
 os::ThreadSettings configuration_thread_settings() {
-    return {std::string(configuration_thread_name), CONFIGURATION_THREAD_STACK_SIZE};
+    return {std::string(configuration_thread_name), configuration_thread_stack_size};
 }
 
 config::ShellConfiguration build_configuration_on_thread(config::AssetTable assets) {

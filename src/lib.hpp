@@ -12,7 +12,7 @@
 
 namespace scribane {
 
-inline constexpr std::size_t CONFIGURATION_THREAD_STACK_SIZE = 8 * 1024 * 1024;  // 8,388,608 bytes
+inline constexpr std::size_t configuration_thread_stack_size = 8 * 1024 * 1024;  // 8,388,608 bytes
 
 // The configuration thread's name, as failure reports give it and as the thread is named. A
 // thread description on Windows holds it whole; Linux keeps its first 15 bytes ("generated appli").

@@ -143,9 +143,9 @@ void BM_ReadTextFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-constexpr std::int64_t kMiB = 1 << 20;
+constexpr std::int64_t mebibyte = 1 << 20;
 
-#define DOCUMENT_SIZES ->Arg(kMiB)->Arg(64 * kMiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
+#define DOCUMENT_SIZES ->Arg(mebibyte)->Arg(64 * mebibyte)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 BENCHMARK(BM_PlainWrite) DOCUMENT_SIZES;
 BENCHMARK(BM_WriteTextFileNoFsync) DOCUMENT_SIZES;
 BENCHMARK(BM_PlainWriteFsync) DOCUMENT_SIZES;

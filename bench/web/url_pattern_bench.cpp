@@ -26,23 +26,23 @@ struct Case {
 };
 
 // 0: the editor's pathname "/*"; 1: its hostname; 2: a pathname with regexp and repeated groups.
-const Case kCases[] = {
-    {"/*", kPathnameOptions, canonicalize_pathname, "/scribane.php"},
-    {"www.vestrel.example", kHostnameOptions, canonicalize_hostname, "www.vestrel.example"},
-    {"/books/:id(\\d+)/:rest*", kPathnameOptions, canonicalize_pathname, "/books/12345/chapter/7/page/3"},
+const Case cases_table[] = {
+    {"/*", pathname_options, canonicalize_pathname, "/scribane.php"},
+    {"www.vestrel.example", hostname_options, canonicalize_hostname, "www.vestrel.example"},
+    {"/books/:id(\\d+)/:rest*", pathname_options, canonicalize_pathname, "/books/12345/chapter/7/page/3"},
 };
 
 Component component_for(const Case& c) { return compile_component(c.pattern, c.encode, c.options).value(); }
 
 void BM_FastPathOrChosen(benchmark::State& state) {
-    const Case& c = kCases[state.range(0)];
+    const Case& c = cases_table[state.range(0)];
     const Component component = component_for(c);
     for (auto _ : state) benchmark::DoNotOptimize(component.matches(c.subject));
     state.SetLabel(component.kind == MatchKind::Regexp ? "regexp (PCRE2 JIT)" : "comparison");
 }
 
 void BM_Pcre2(benchmark::State& state, RegexpJit jit) {
-    const Case& c = kCases[state.range(0)];
+    const Case& c = cases_table[state.range(0)];
     const PatternRegexp regexp = PatternRegexp::compile(component_for(c).regexp_string, IgnoreCase::No, jit).value();
     for (auto _ : state) benchmark::DoNotOptimize(regexp.matches(c.subject));
 }
@@ -50,25 +50,25 @@ void BM_Pcre2Jit(benchmark::State& state) { BM_Pcre2(state, RegexpJit::Use); }
 void BM_Pcre2Interpreter(benchmark::State& state) { BM_Pcre2(state, RegexpJit::Off); }
 
 void BM_StdRegex(benchmark::State& state) {
-    const Case& c = kCases[state.range(0)];
+    const Case& c = cases_table[state.range(0)];
     const std::regex regexp(component_for(c).regexp_string, std::regex::ECMAScript);
     for (auto _ : state) benchmark::DoNotOptimize(std::regex_match(c.subject, regexp));
 }
 
 // Compile cost of one component.
 void BM_CompilePcre2Jit(benchmark::State& state) {
-    const std::string source = component_for(kCases[state.range(0)]).regexp_string;
+    const std::string source = component_for(cases_table[state.range(0)]).regexp_string;
     for (auto _ : state) benchmark::DoNotOptimize(PatternRegexp::compile(source, IgnoreCase::No, RegexpJit::Use));
 }
 void BM_CompileStdRegex(benchmark::State& state) {
-    const std::string source = component_for(kCases[state.range(0)]).regexp_string;
+    const std::string source = component_for(cases_table[state.range(0)]).regexp_string;
     for (auto _ : state) benchmark::DoNotOptimize(std::regex(source, std::regex::ECMAScript));
 }
 
 // The ECMAScript front alone (compile above includes it), and a case-insensitive property, which
 // is widened by its cased members before PCRE2 compiles it.
 void BM_TranslateEcmascript(benchmark::State& state) {
-    const std::string source = component_for(kCases[state.range(0)]).regexp_string;
+    const std::string source = component_for(cases_table[state.range(0)]).regexp_string;
     for (auto _ : state) benchmark::DoNotOptimize(translate_ecmascript_regexp(source, RegexpCase::Sensitive));
 }
 BENCHMARK(BM_TranslateEcmascript)->DenseRange(0, 2);
@@ -119,12 +119,12 @@ std::string long_path() {
 }
 void BM_LongPathPcre2Jit(benchmark::State& state) {
     const std::string subject = long_path();
-    const PatternRegexp regexp = PatternRegexp::compile(component_for(kCases[2]).regexp_string, IgnoreCase::No).value();
+    const PatternRegexp regexp = PatternRegexp::compile(component_for(cases_table[2]).regexp_string, IgnoreCase::No).value();
     for (auto _ : state) benchmark::DoNotOptimize(regexp.matches(subject));
 }
 void BM_LongPathStdRegex(benchmark::State& state) {
     const std::string subject = long_path();
-    const std::regex regexp(component_for(kCases[2]).regexp_string, std::regex::ECMAScript);
+    const std::regex regexp(component_for(cases_table[2]).regexp_string, std::regex::ECMAScript);
     for (auto _ : state) benchmark::DoNotOptimize(std::regex_match(subject, regexp));
 }
 BENCHMARK(BM_LongPathPcre2Jit);

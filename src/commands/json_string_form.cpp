@@ -23,10 +23,10 @@ constexpr std::array<unsigned char, 256> make_extra_table() {
     return table;
 }
 
-constexpr auto kExtra = make_extra_table();
-constexpr char kHex[] = "0123456789abcdef";
+constexpr auto extra_bytes = make_extra_table();
+constexpr char hex[] = "0123456789abcdef";
 
-[[nodiscard]] inline unsigned char extra_of(char c) noexcept { return kExtra[static_cast<unsigned char>(c)]; }
+[[nodiscard]] inline unsigned char extra_of(char c) noexcept { return extra_bytes[static_cast<unsigned char>(c)]; }
 
 [[nodiscard]] char short_escape(char c) noexcept {
     switch (c) {
@@ -47,8 +47,8 @@ char* put_escape_before(char* end, char c) noexcept {
         return end - 2;
     }
     const auto byte = static_cast<unsigned char>(c);
-    end[-1] = kHex[byte & 0x0F];
-    end[-2] = kHex[byte >> 4];
+    end[-1] = hex[byte & 0x0F];
+    end[-2] = hex[byte >> 4];
     end[-3] = '0';
     end[-4] = '0';
     end[-5] = 'u';
@@ -58,17 +58,17 @@ char* put_escape_before(char* end, char c) noexcept {
 
 // Eight bytes at a time: the high bit of each byte of the mask is set exactly where the word
 // holds a byte below 0x20, a '"' or a '\\'.
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
 
 [[nodiscard]] inline std::uint64_t equal_bytes(std::uint64_t word, unsigned char c) noexcept {
-    const std::uint64_t y = word ^ (kOnes * c);
-    return ~(((y & kLows) + kLows) | y) & kHighs;
+    const std::uint64_t y = word ^ (ones * c);
+    return ~(((y & lows) + lows) | y) & highs;
 }
 
 [[nodiscard]] inline std::uint64_t escape_mask(std::uint64_t word) noexcept {
-    const std::uint64_t below_space = ~(((word & kLows) + kOnes * 0x60) | word) & kHighs;
+    const std::uint64_t below_space = ~(((word & lows) + ones * 0x60) | word) & highs;
     return below_space | equal_bytes(word, '"') | equal_bytes(word, '\\');
 }
 

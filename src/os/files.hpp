@@ -16,10 +16,10 @@
 namespace scribane::os {
 
 // The fixed texts keep their historical wording on every platform: pages compare them.
-inline constexpr std::string_view kNulInPathText = "strings passed to WinAPI cannot contain NULs";
-inline constexpr std::string_view kWriteZeroText = "failed to write whole buffer";
-inline constexpr std::string_view kInvalidUtf8Text = "stream did not contain valid UTF-8";
-inline constexpr std::string_view kOutOfMemoryText = "out of memory";
+inline constexpr std::string_view nul_in_path_text = "strings passed to WinAPI cannot contain NULs";
+inline constexpr std::string_view write_zero_text = "failed to write whole buffer";
+inline constexpr std::string_view invalid_utf8_text = "stream did not contain valid UTF-8";
+inline constexpr std::string_view out_of_memory_text = "out of memory";
 
 class FileError {
 public:
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] static FileError system(int code) noexcept { return FileError(Kind::System, code, {}); }
     // `text` must outlive the error: pass one of the k*Text constants.
     [[nodiscard]] static FileError fixed(std::string_view text) noexcept { return FileError(Kind::Fixed, 0, text); }
-    [[nodiscard]] static FileError out_of_memory() noexcept { return FileError(Kind::OutOfMemory, 0, kOutOfMemoryText); }
+    [[nodiscard]] static FileError out_of_memory() noexcept { return FileError(Kind::OutOfMemory, 0, out_of_memory_text); }
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
     [[nodiscard]] int code() const noexcept { return code_; }

@@ -8,7 +8,7 @@ namespace scribane::os {
 
 namespace {
 
-constexpr std::size_t kMinimumGrowth = 8192;
+constexpr std::size_t minimum_growth = 8192;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ bool make_read_room(std::string& buffer, std::size_t content, std::size_t spare)
 }
 
 bool grow_read_room(std::string& buffer, std::size_t at_least) noexcept {
-    const std::size_t size = std::max({buffer.size() * 2, at_least, kMinimumGrowth});
+    const std::size_t size = std::max({buffer.size() * 2, at_least, minimum_growth});
     if (!try_reserve(buffer, size)) {
         return false;
     }

@@ -24,7 +24,7 @@ DialogSetup plan_dialog_setup(const DialogRequest& request) {
         setup.file_types.push_back({filter.name, file_type_pattern(filter.extensions)});
     }
     if (request.filters.empty()) {
-        setup.file_types.push_back({kAllFilesTypeName, kAllFilesPattern});
+        setup.file_types.push_back({all_files_type_name, all_files_pattern});
     }
     setup.folder = request.folder;
     setup.file_name = request.file_name;

@@ -41,8 +41,8 @@ struct DialogSetup {
     std::optional<std::string> title;
 };
 
-inline constexpr const char* kAllFilesTypeName = "All Files";
-inline constexpr const char* kAllFilesPattern = "*.*";
+inline constexpr const char* all_files_type_name = "All Files";
+inline constexpr const char* all_files_pattern = "*.*";
 
 [[nodiscard]] std::string file_type_pattern(const std::vector<std::string>& extensions);
 [[nodiscard]] DialogSetup plan_dialog_setup(const DialogRequest& request);

@@ -229,7 +229,7 @@ private:
 
     Status compute_protocol_matches_special_scheme() {
         const std::string protocol_string = make_component_string();
-        Result<Component> protocol = compile_component(protocol_string, canonicalize_protocol, kDefaultOptions);
+        Result<Component> protocol = compile_component(protocol_string, canonicalize_protocol, default_options);
         if (!protocol) return std::move(protocol).error();
         if (protocol_component_matches_special_scheme(*protocol)) protocol_matches_special_scheme_ = true;
         return ok_status();

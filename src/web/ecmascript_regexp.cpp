@@ -28,15 +28,15 @@ namespace {
 //   names          groups are numbered as in ECMAScript, so a named group becomes a plain one
 //                  and \k<name> its number, as (?:\g{N})
 //   lone surrogate a code point no UTF-8 text holds: it matches nothing
-constexpr std::string_view kAnyChar = "[\\x{0}-\\x{10ffff}]";
-constexpr std::string_view kNoChar = "[^\\x{0}-\\x{10ffff}]";
-constexpr std::string_view kLineTerminators = "\\x{a}\\x{d}\\x{2028}\\x{2029}";
-constexpr std::string_view kDigits = "0-9";
-constexpr std::string_view kWordChars = "A-Za-z0-9_";
-constexpr std::string_view kWhiteSpace =
+constexpr std::string_view any_char = "[\\x{0}-\\x{10ffff}]";
+constexpr std::string_view no_char = "[^\\x{0}-\\x{10ffff}]";
+constexpr std::string_view line_terminators = "\\x{a}\\x{d}\\x{2028}\\x{2029}";
+constexpr std::string_view digit_class = "0-9";
+constexpr std::string_view word_chars = "A-Za-z0-9_";
+constexpr std::string_view white_space =
     "\\x{9}-\\x{d}\\x{20}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}\\x{feff}";
-constexpr std::uint32_t kMaxBound = 65535;  // PCRE2's largest repeat count
-constexpr std::size_t kMaxNesting = 250;    // PCRE2's default limit on nested parentheses
+constexpr std::uint32_t max_bound = 65535;  // PCRE2's largest repeat count
+constexpr std::size_t max_nesting = 250;    // PCRE2's default limit on nested parentheses
 
 bool is_surrogate(char32_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
 bool is_digit(char32_t c) noexcept { return c >= '0' && c <= '9'; }
@@ -84,8 +84,8 @@ struct CharSet {
     [[nodiscard]] bool empty() const noexcept { return form == Form::Items && text.empty(); }
     [[nodiscard]] std::string pcre2() const {
         switch (form) {
-            case Form::Items: return text.empty() ? std::string(kNoChar) : "[" + text + "]";
-            case Form::NegatedItems: return text.empty() ? std::string(kAnyChar) : "[^" + text + "]";
+            case Form::Items: return text.empty() ? std::string(no_char) : "[" + text + "]";
+            case Form::NegatedItems: return text.empty() ? std::string(any_char) : "[^" + text + "]";
             case Form::Expression: break;
         }
         return text;
@@ -109,7 +109,7 @@ CharSet complement_of(CharSet a) {
         case CharSet::Form::NegatedItems: return items(std::move(a.text));
         case CharSet::Form::Expression: break;
     }
-    return expression("(?:(?!" + a.text + ")" + std::string(kAnyChar) + ")");
+    return expression("(?:(?!" + a.text + ")" + std::string(any_char) + ")");
 }
 
 CharSet intersection_of(CharSet a, CharSet b) {
@@ -167,8 +167,8 @@ struct Backreference {
 
 struct Quantifier {
     std::uint32_t min = 0;
-    std::uint32_t max = 0;  // kUnbounded for none
-    static constexpr std::uint32_t kUnbounded = UINT32_MAX;
+    std::uint32_t max = 0;  // unbounded_max for none
+    static constexpr std::uint32_t unbounded_max = UINT32_MAX;
 };
 
 class Translator {
@@ -262,7 +262,7 @@ private:
             out_ += boundary ? "\\b" : "\\B";
             return;
         }
-        const std::string w = "[" + std::string(kWordChars) + "]";
+        const std::string w = "[" + std::string(word_chars) + "]";
         const std::string at_boundary = "(?<=" + w + ")(?!" + w + ")|(?<!" + w + ")(?=" + w + ")";
         out_ += boundary ? "(?:" + at_boundary + ")" : "(?!" + at_boundary + ")";
     }
@@ -283,7 +283,7 @@ private:
 
     // Groups and classes nest by recursion: bounded, as PCRE2 bounds its own nesting.
     bool enter_nesting() {
-        if (++depth_ <= kMaxNesting) return true;
+        if (++depth_ <= max_nesting) return true;
         return unsupported("groups or classes nested more than 250 deep");
     }
 
@@ -315,7 +315,7 @@ private:
             }
             case '.':
                 ++pos_;
-                out_ += negated_items(std::string(kLineTerminators)).pcre2();
+                out_ += negated_items(std::string(line_terminators)).pcre2();
                 return true;
             case '\\': return atom_escape();
             case '*': case '+': case '?': return fail("nothing to repeat");
@@ -331,7 +331,7 @@ private:
 
     void emit_char(char32_t c) {
         if (is_surrogate(c)) {
-            out_ += kNoChar;
+            out_ += no_char;
             return;
         }
         append_pcre2_code_point(out_, c);
@@ -389,8 +389,8 @@ private:
     bool quantifier(std::optional<std::size_t> frame) {
         Quantifier q;
         switch (peek()) {
-            case '*': q = {0, Quantifier::kUnbounded}; ++pos_; break;
-            case '+': q = {1, Quantifier::kUnbounded}; ++pos_; break;
+            case '*': q = {0, Quantifier::unbounded_max}; ++pos_; break;
+            case '+': q = {1, Quantifier::unbounded_max}; ++pos_; break;
             case '?': q = {0, 1}; ++pos_; break;
             case '{':
                 if (!braced_quantifier(q)) return false;
@@ -402,9 +402,9 @@ private:
             frames_[*frame].repeated = frames_[*frame].repeated || q.max > 1;
             frames_[*frame].optional = frames_[*frame].optional || q.min == 0;
         }
-        if (q.min == 0 && q.max == Quantifier::kUnbounded) {
+        if (q.min == 0 && q.max == Quantifier::unbounded_max) {
             out_ += '*';
-        } else if (q.min == 1 && q.max == Quantifier::kUnbounded) {
+        } else if (q.min == 1 && q.max == Quantifier::unbounded_max) {
             out_ += '+';
         } else if (q.min == 0 && q.max == 1) {
             out_ += '?';
@@ -412,7 +412,7 @@ private:
             out_ += '{' + std::to_string(q.min);
             if (q.max != q.min) {
                 out_ += ',';
-                if (q.max != Quantifier::kUnbounded) out_ += std::to_string(q.max);
+                if (q.max != Quantifier::unbounded_max) out_ += std::to_string(q.max);
             }
             out_ += '}';
         }
@@ -437,12 +437,12 @@ private:
             std::uint64_t v = 0;
             for (const char32_t c : text) {
                 v = v * 10 + (c - '0');
-                if (v > kMaxBound) return std::nullopt;
+                if (v > max_bound) return std::nullopt;
             }
             return static_cast<std::uint32_t>(v);
         };
         const std::optional<std::uint32_t> min = value(low);
-        const std::optional<std::uint32_t> max = unbounded ? Quantifier::kUnbounded : value(high);
+        const std::optional<std::uint32_t> max = unbounded ? Quantifier::unbounded_max : value(high);
         if (!min || !max) return unsupported("a quantifier bound above 65535");
         q = {*min, *max};
         return true;
@@ -512,12 +512,12 @@ private:
             return negated ? negated_items(std::string(set)) : items(std::string(set));
         };
         switch (c) {
-            case 'd': return pick(kDigits, false);
-            case 'D': return pick(kDigits, true);
-            case 's': return pick(kWhiteSpace, false);
-            case 'S': return pick(kWhiteSpace, true);
-            case 'w': return pick(kWordChars, false);
-            case 'W': return pick(kWordChars, true);
+            case 'd': return pick(digit_class, false);
+            case 'D': return pick(digit_class, true);
+            case 's': return pick(white_space, false);
+            case 'S': return pick(white_space, true);
+            case 'w': return pick(word_chars, false);
+            case 'W': return pick(word_chars, true);
             case 'p': case 'P': break;
             default: return std::nullopt;
         }

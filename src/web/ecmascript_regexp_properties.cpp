@@ -12,7 +12,7 @@ namespace {
 using Alias = std::pair<std::string_view, std::string_view>;  // ECMAScript name, PCRE2 name
 
 // General_Category values and their aliases; PCRE2 names a category by its short form.
-constexpr Alias kCategories[] = {
+constexpr Alias category_names[] = {
     {"C", "C"}, {"Cased_Letter", "L&"}, {"Cc", "Cc"}, {"Cf", "Cf"}, {"Close_Punctuation", "Pe"}, {"Cn", "Cn"},
     {"Co", "Co"}, {"Combining_Mark", "M"}, {"Connector_Punctuation", "Pc"}, {"Control", "Cc"}, {"Cs", "Cs"},
     {"Currency_Symbol", "Sc"}, {"Dash_Punctuation", "Pd"}, {"Decimal_Number", "Nd"}, {"Enclosing_Mark", "Me"},
@@ -31,7 +31,7 @@ constexpr Alias kCategories[] = {
 };
 
 // Script values (long names, short names and the extra aliases), to PCRE2's four-letter code.
-constexpr Alias kScripts[] = {
+constexpr Alias script_names[] = {
     {"Adlam", "Adlm"}, {"Adlm", "Adlm"}, {"Aghb", "Aghb"}, {"Ahom", "Ahom"},
     {"Anatolian_Hieroglyphs", "Hluw"}, {"Arab", "Arab"}, {"Arabic", "Arab"}, {"Armenian", "Armn"},
     {"Armi", "Armi"}, {"Armn", "Armn"}, {"Avestan", "Avst"}, {"Avst", "Avst"}, {"Bali", "Bali"},
@@ -102,7 +102,7 @@ constexpr Alias kScripts[] = {
 };
 
 // Binary properties and their aliases, to the name PCRE2 knows.
-constexpr Alias kBinary[] = {
+constexpr Alias binary_properties[] = {
     {"AHex", "ASCII_Hex_Digit"}, {"ASCII", "ASCII"}, {"ASCII_Hex_Digit", "ASCII_Hex_Digit"},
     {"Alpha", "Alphabetic"}, {"Alphabetic", "Alphabetic"}, {"Any", "Any"}, {"Assigned", "Assigned"},
     {"Bidi_C", "Bidi_Control"}, {"Bidi_Control", "Bidi_Control"}, {"Bidi_M", "Bidi_Mirrored"},
@@ -146,19 +146,19 @@ constexpr Alias kBinary[] = {
     {"space", "White_Space"},
 };
 
-constexpr std::string_view kStringProperties[] = {
+constexpr std::string_view string_properties[] = {
     "Basic_Emoji", "Emoji_Keycap_Sequence", "RGI_Emoji", "RGI_Emoji_Flag_Sequence", "RGI_Emoji_Modifier_Sequence",
     "RGI_Emoji_Tag_Sequence", "RGI_Emoji_ZWJ_Sequence",
 };
 
 // In ECMAScript's tables but not in PCRE2 10.42's (Unicode 15 scripts and one derived property).
-constexpr std::string_view kUnsupported[] = {"Changes_When_NFKC_Casefolded", "CWKCF", "Kawi", "Nag_Mundari", "Nagm"};
+constexpr std::string_view unsupported[] = {"Changes_When_NFKC_Casefolded", "CWKCF", "Kawi", "Nag_Mundari", "Nagm"};
 
 constexpr bool sorted(const auto& table) {
     return std::is_sorted(std::begin(table), std::end(table),
                           [](const Alias& a, const Alias& b) { return a.first < b.first; });
 }
-static_assert(sorted(kCategories) && sorted(kScripts) && sorted(kBinary), "looked up by binary search");
+static_assert(sorted(category_names) && sorted(script_names) && sorted(binary_properties), "looked up by binary search");
 
 template <std::size_t N>
 const std::string_view* find_alias(const Alias (&table)[N], std::string_view name) {
@@ -180,22 +180,22 @@ PropertyEscape found(std::string_view prefix, std::string_view pcre2_name) {
 PropertyEscape find_property(std::string_view name, std::string_view value, PropertyForm form) {
     if (form == PropertyForm::NameValue) {
         if (name == "General_Category" || name == "gc") {
-            if (const auto* category = find_alias(kCategories, value)) return found("", *category);
+            if (const auto* category = find_alias(category_names, value)) return found("", *category);
             return {};
         }
         const bool script = name == "Script" || name == "sc";
         if (!script && name != "Script_Extensions" && name != "scx") return {};
-        if (const auto* code = find_alias(kScripts, value)) return found(script ? "sc:" : "scx:", *code);
-        return {listed(value, kUnsupported) ? PropertyLookup::Unsupported : PropertyLookup::Unknown, {}};
+        if (const auto* code = find_alias(script_names, value)) return found(script ? "sc:" : "scx:", *code);
+        return {listed(value, unsupported) ? PropertyLookup::Unsupported : PropertyLookup::Unknown, {}};
     }
-    if (const auto* category = find_alias(kCategories, name)) return found("", *category);
-    if (const auto* binary = find_alias(kBinary, name)) {
+    if (const auto* category = find_alias(category_names, name)) return found("", *category);
+    if (const auto* binary = find_alias(binary_properties, name)) {
         // PCRE2 has no "Assigned": it is every category but Cn.
         if (*binary == "Assigned") return {PropertyLookup::Found, "\\P{Cn}"};
         return found("", *binary);
     }
-    if (listed(name, kStringProperties)) return {PropertyLookup::OfStrings, {}};
-    if (listed(name, kUnsupported)) return {PropertyLookup::Unsupported, {}};
+    if (listed(name, string_properties)) return {PropertyLookup::OfStrings, {}};
+    if (listed(name, unsupported)) return {PropertyLookup::Unsupported, {}};
     return {};
 }
 

@@ -194,27 +194,27 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOpt
     }
     auto compiled = std::make_unique<Compiled>();
     // 4. Compile the components.
-    if (auto s = compile_component_into(compiled->protocol, *processed.protocol, canonicalize_protocol, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->protocol, *processed.protocol, canonicalize_protocol, default_options); !s)
         return std::move(s).error();
-    if (auto s = compile_component_into(compiled->username, *processed.username, canonicalize_username, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->username, *processed.username, canonicalize_username, default_options); !s)
         return std::move(s).error();
-    if (auto s = compile_component_into(compiled->password, *processed.password, canonicalize_password, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->password, *processed.password, canonicalize_password, default_options); !s)
         return std::move(s).error();
     const std::string& hostname = *processed.hostname;
     const bool ipv6 = hostname.size() >= 2 &&
                       (hostname[0] == '[' || ((hostname[0] == '{' || hostname[0] == '\\') && hostname[1] == '['));
     if (auto s = compile_component_into(compiled->hostname, hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname,
-                              kHostnameOptions);
+                              hostname_options);
         !s)
         return std::move(s).error();
-    if (auto s = compile_component_into(compiled->port, *processed.port, canonicalize_port, kDefaultOptions); !s)
+    if (auto s = compile_component_into(compiled->port, *processed.port, canonicalize_port, default_options); !s)
         return std::move(s).error();
     const IgnoreCase ignore_case = options.ignore_case ? IgnoreCase::Yes : IgnoreCase::No;
-    PatternOptions compile_options = kDefaultOptions;
+    PatternOptions compile_options = default_options;
     compile_options.ignore_case = ignore_case;
     // Hierarchical paths for special schemes; an opaque path otherwise.
     if (protocol_component_matches_special_scheme(compiled->protocol)) {
-        PatternOptions path_options = kPathnameOptions;
+        PatternOptions path_options = pathname_options;
         path_options.ignore_case = ignore_case;
         if (auto s = compile_component_into(compiled->pathname, *processed.pathname, canonicalize_pathname, path_options); !s)
             return std::move(s).error();

@@ -61,10 +61,10 @@ bool is_plain_domain(std::string_view value) noexcept {
 // break), with no "." or ".." segment: path parsing keeps it byte for byte.
 bool is_plain_absolute_path(std::string_view value) noexcept {
     if (value.empty() || value.front() != '/') return false;
-    static constexpr std::string_view kPunctuation = "-._~!$&'()*+,;=:@/";
+    static constexpr std::string_view punctuation = "-._~!$&'()*+,;=:@/";
     for (const char c : value) {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letter && kPunctuation.find(c) == std::string_view::npos) return false;
+        if (!letter && punctuation.find(c) == std::string_view::npos) return false;
     }
     std::size_t start = 1;
     while (start <= value.size()) {
@@ -80,8 +80,8 @@ bool is_plain_absolute_path(std::string_view value) noexcept {
 }  // namespace
 
 bool is_special_scheme(std::string_view scheme) noexcept {
-    static constexpr std::array<std::string_view, 6> kSpecial{"ftp", "file", "http", "https", "ws", "wss"};
-    for (const std::string_view special : kSpecial) {
+    static constexpr std::array<std::string_view, 6> special_schemes{"ftp", "file", "http", "https", "ws", "wss"};
+    for (const std::string_view special : special_schemes) {
         if (scheme == special) return true;
     }
     return false;

@@ -158,8 +158,8 @@ Status compile_component_into(Component& component, std::string_view input, Enco
 }
 
 bool protocol_component_matches_special_scheme(const Component& protocol) noexcept {
-    static constexpr std::array<std::string_view, 6> kSpecial{"ftp", "file", "http", "https", "ws", "wss"};
-    return std::any_of(kSpecial.begin(), kSpecial.end(),
+    static constexpr std::array<std::string_view, 6> special_schemes{"ftp", "file", "http", "https", "ws", "wss"};
+    return std::any_of(special_schemes.begin(), special_schemes.end(),
                        [&](std::string_view scheme) { return protocol.matches(scheme); });
 }
 

@@ -144,13 +144,13 @@ private:
         }
         std::string regexp_value;
         if (regexp_or_wildcard_token == nullptr) regexp_value = segment_wildcard_regexp_;
-        else if (regexp_or_wildcard_token->type == TokenType::Asterisk) regexp_value = kFullWildcardRegexp;
+        else if (regexp_or_wildcard_token->type == TokenType::Asterisk) regexp_value = full_wildcard_regexp;
         else regexp_value = std::string(regexp_or_wildcard_token->value);
         PartType type = PartType::Regexp;
         if (regexp_value == segment_wildcard_regexp_) {
             type = PartType::SegmentWildcard;
             regexp_value.clear();
-        } else if (regexp_value == kFullWildcardRegexp) {
+        } else if (regexp_value == full_wildcard_regexp) {
             type = PartType::FullWildcard;
             regexp_value.clear();
         }
@@ -293,7 +293,7 @@ RegexpAndNames generate_regexp_and_name_list(const std::vector<Part>& parts, con
             segment_wildcard = generate_segment_wildcard_regexp(options);
             regexp_value = segment_wildcard;
         } else if (part.type == PartType::FullWildcard) {
-            regexp_value = kFullWildcardRegexp;
+            regexp_value = full_wildcard_regexp;
         }
         const bool single = part.modifier == PartModifier::None || part.modifier == PartModifier::Optional;
         if (part.prefix.empty() && part.suffix.empty()) {
@@ -398,7 +398,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
                 result += "*";
             } else {
                 result += "(";
-                result += kFullWildcardRegexp;
+                result += full_wildcard_regexp;
                 result += ")";
             }
         }

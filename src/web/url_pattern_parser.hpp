@@ -40,14 +40,14 @@ struct PatternOptions {
     IgnoreCase ignore_case = IgnoreCase::No;
 };
 
-inline constexpr PatternOptions kDefaultOptions{"", "", IgnoreCase::No};
-inline constexpr PatternOptions kHostnameOptions{".", "", IgnoreCase::No};
-inline constexpr PatternOptions kPathnameOptions{"/", "/", IgnoreCase::No};
+inline constexpr PatternOptions default_options{"", "", IgnoreCase::No};
+inline constexpr PatternOptions hostname_options{".", "", IgnoreCase::No};
+inline constexpr PatternOptions pathname_options{"/", "/", IgnoreCase::No};
 
 // Canonicalises fixed text of one component; a failure makes the pattern invalid.
 using EncodingCallback = Result<std::string> (*)(std::string_view);
 
-inline constexpr std::string_view kFullWildcardRegexp = ".*";
+inline constexpr std::string_view full_wildcard_regexp = ".*";
 
 [[nodiscard]] Result<std::vector<Part>> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                                              EncodingCallback encode);

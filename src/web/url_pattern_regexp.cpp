@@ -13,8 +13,8 @@ namespace scribane::web {
 namespace {
 
 // Bounds the work of one match so a pathological user regexp cannot hang the caller.
-constexpr std::uint32_t kMatchLimit = 10'000'000;
-constexpr std::uint32_t kDepthLimit = 100'000;
+constexpr std::uint32_t match_limit = 10'000'000;
+constexpr std::uint32_t depth_limit = 100'000;
 
 // Per-thread match state: compiled code is shared, match data and the JIT stack are not.
 struct MatchScratch {
@@ -24,8 +24,8 @@ struct MatchScratch {
 
     MatchScratch() noexcept {
         if (context != nullptr) {
-            pcre2_set_match_limit(context, kMatchLimit);
-            pcre2_set_depth_limit(context, kDepthLimit);
+            pcre2_set_match_limit(context, match_limit);
+            pcre2_set_depth_limit(context, depth_limit);
             if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
         }
     }

@@ -70,7 +70,7 @@ TEST(Utf8, AcceptsOnlyWellFormedSequences) {
 
 TEST(SystemErrorText, IsTheMessageThenTheCode) {
     EXPECT_EQ(system_error_text(ENOENT), "No such file or directory (os error 2)");
-    EXPECT_EQ(system_error_text(FileError::fixed(kWriteZeroText)), "failed to write whole buffer");
+    EXPECT_EQ(system_error_text(FileError::fixed(write_zero_text)), "failed to write whole buffer");
     EXPECT_EQ(system_error_text(FileError::out_of_memory()), "out of memory");
 }
 
@@ -92,7 +92,7 @@ TEST(CreateFolderTree, ReportsAFileInTheWay) {
     write_bytes(temp / "file", "x");
     EXPECT_EQ(error_text(create_folder_tree(temp / "file")), "File exists (os error 17)");
     EXPECT_EQ(error_text(create_folder_tree(temp / "file/sub")), "Not a directory (os error 20)");
-    EXPECT_EQ(error_text(create_folder_tree(std::string(temp / "a") + '\0' + "/b")), kNulInPathText);
+    EXPECT_EQ(error_text(create_folder_tree(std::string(temp / "a") + '\0' + "/b")), nul_in_path_text);
     EXPECT_FALSE(fs::exists(temp / "a"));
 }
 
@@ -132,7 +132,7 @@ TEST(WriteWholeFile, KeepsModeLinksAndRefusals) {
     fs::create_directory(temp / "folder.md");
     EXPECT_EQ(error_text(write_whole_file(temp / "folder.md", "x")), "Is a directory (os error 21)");
     // A NUL in the name, a missing folder.
-    EXPECT_EQ(error_text(write_whole_file(std::string(temp / "a") + '\0' + ".md", "x")), kNulInPathText);
+    EXPECT_EQ(error_text(write_whole_file(std::string(temp / "a") + '\0' + ".md", "x")), nul_in_path_text);
     EXPECT_EQ(error_text(write_whole_file(temp / "missing/note.md", "x")), "No such file or directory (os error 2)");
     EXPECT_EQ(error_text(write_whole_file("", "x")), "No such file or directory (os error 2)");
 }
@@ -179,7 +179,7 @@ TEST(WriteWholeFile, AFailedWriteKeepsTheFormerDocument) {
     auto calls = posix::real_file_calls();
     calls.write = [](int, const void*, std::size_t) -> ssize_t { return 0; };
     const posix::ScopedFileCalls faults(calls);
-    EXPECT_EQ(error_text(write_whole_file(temp / "note.md", "new")), kWriteZeroText);
+    EXPECT_EQ(error_text(write_whole_file(temp / "note.md", "new")), write_zero_text);
     EXPECT_EQ(read_bytes(temp / "note.md"), "kept");
 }
 
@@ -378,7 +378,7 @@ TEST(ReadWholeFile, RejectsWhatIsNotUtf8OrNotAFile) {
         write_bytes(temp / "bad.md", bytes);
         auto read = read_whole_file(temp / "bad.md");
         ASSERT_FALSE(read);
-        EXPECT_EQ(system_error_text(read.error()), kInvalidUtf8Text);
+        EXPECT_EQ(system_error_text(read.error()), invalid_utf8_text);
     }
     auto text_of = [](const std::string& path) {
         auto read = read_whole_file(path);
@@ -388,7 +388,7 @@ TEST(ReadWholeFile, RejectsWhatIsNotUtf8OrNotAFile) {
     EXPECT_EQ(text_of(temp / "missing/x.md"), "No such file or directory (os error 2)");
     EXPECT_EQ(text_of(temp.path()), "Is a directory (os error 21)");
     EXPECT_EQ(text_of(""), "No such file or directory (os error 2)");
-    EXPECT_EQ(text_of(std::string(temp / "a") + '\0' + "b"), kNulInPathText);
+    EXPECT_EQ(text_of(std::string(temp / "a") + '\0' + "b"), nul_in_path_text);
 }
 
 TEST(ReadWholeFile, ReadsPastTheSizeHint) {

@@ -43,7 +43,7 @@ TEST(DialogSetup, NoFiltersGiveOneEntryForAllFiles) {
     const DialogSetup setup = plan_dialog_setup(request);
     EXPECT_FALSE(setup.default_extension.has_value());
     ASSERT_EQ(setup.file_types.size(), 1u);
-    EXPECT_EQ(setup.file_types[0], (DialogFileType{kAllFilesTypeName, kAllFilesPattern}));
+    EXPECT_EQ(setup.file_types[0], (DialogFileType{all_files_type_name, all_files_pattern}));
     EXPECT_EQ(setup.folder, "C:\\Docs");
     EXPECT_EQ(setup.title, "Pick");
     EXPECT_EQ(setup.file_name, "");  // an empty name is still set

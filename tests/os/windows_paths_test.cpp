@@ -13,7 +13,7 @@ struct ParentCase {
     std::optional<std::string> parent;
 };
 
-const ParentCase kParentCases[] = {
+const ParentCase parent_cases[] = {
     // drives
     {R"(C:\Docs\note.md)", R"(C:\Docs)"},
     {R"(C:\note.md)", R"(C:\)"},
@@ -66,7 +66,7 @@ const ParentCase kParentCases[] = {
 };
 
 TEST(WindowsPathParent, FollowsTheWindowsRules) {
-    for (const auto& c : kParentCases) {
+    for (const auto& c : parent_cases) {
         const auto parent = path_parent(c.path);
         if (c.parent) {
             ASSERT_TRUE(parent.has_value()) << c.path;

@@ -35,7 +35,7 @@ constexpr bool under_sanitizer = false;
 #endif
 
 // Memory the child may get beyond what it has mapped when the cap is set.
-constexpr std::size_t kBudget = std::size_t{64} << 20;
+constexpr std::size_t budget = std::size_t{64} << 20;
 
 [[nodiscard]] std::size_t mapped_now() {
     std::ifstream status("/proc/self/status");
@@ -65,7 +65,7 @@ ChildEnd run_capped(const std::function<void()>& body) {
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
-        const rlim_t cap = mapped_now() + kBudget;
+        const rlim_t cap = mapped_now() + budget;
         const rlimit limit{cap, cap};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) {
             ::_exit(90);
@@ -108,12 +108,12 @@ ChildEnd run_capped(const std::function<void()>& body) {
 TEST(DocumentMemory, TheProgramsAllocatorEndsTheProcessOutsideTheRead) {
     if (under_sanitizer) GTEST_SKIP() << "the sanitizer's allocator handles exhaustion";
     const ChildEnd end = run_capped([] {
-        volatile char* block = new char[kBudget * 2];
+        volatile char* block = new char[budget * 2];
         block[0] = 1;
         std::puts("survived");
     });
     EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGABRT) << end.status << "\n" << end.output;
-    EXPECT_TRUE(end.output.starts_with("memory allocation of " + std::to_string(kBudget * 2) + " bytes failed\n"))
+    EXPECT_TRUE(end.output.starts_with("memory allocation of " + std::to_string(budget * 2) + " bytes failed\n"))
         << end.output;
 }
 
@@ -132,11 +132,11 @@ TEST(DocumentMemory, AReadBeyondMemoryIsRefusedAndTheProgramGoesOn) {
         {"fits, the room for escapes does not", temp / "fits.md", "resolved "},
         {"a small document next", temp / "small.md", "resolved 8 \"# ok\\n\""},
     };
-    if (!sparse_file(cases[0].path, off_t{1} << 43) || !sparse_file(cases[1].path, static_cast<off_t>(kBudget * 16))) {
+    if (!sparse_file(cases[0].path, off_t{1} << 43) || !sparse_file(cases[1].path, static_cast<off_t>(budget * 16))) {
         GTEST_SKIP() << "this file system cannot hold large sparse files";
     }
-    write_bytes(cases[2].path, std::string(kBudget * 5 / 8, '\n'));  // each line end doubles
-    write_bytes(cases[3].path, std::string(kBudget * 15 / 16, 'a'));
+    write_bytes(cases[2].path, std::string(budget * 5 / 8, '\n'));  // each line end doubles
+    write_bytes(cases[3].path, std::string(budget * 15 / 16, 'a'));
     write_bytes(cases[4].path, "# ok\n");
 
     const ChildEnd end = run_capped([&cases] {
@@ -153,7 +153,7 @@ TEST(DocumentMemory, AReadBeyondMemoryIsRefusedAndTheProgramGoesOn) {
         std::getline(lines, line);
         EXPECT_TRUE(line.starts_with(std::string(c.what) + ": " + c.reply)) << line;
     }
-    EXPECT_NE(end.output.find("fits, the room for escapes does not: resolved " + std::to_string(kBudget * 15 / 16 + 2) + " \"aaaaaaa"),
+    EXPECT_NE(end.output.find("fits, the room for escapes does not: resolved " + std::to_string(budget * 15 / 16 + 2) + " \"aaaaaaa"),
               std::string::npos)
         << end.output;
 }

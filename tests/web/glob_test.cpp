@@ -15,7 +15,7 @@ struct MatchCase {
 };
 
 // One row per line of the grammar in glob.hpp.
-const MatchCase kMatchCases[] = {
+const MatchCase match_cases[] = {
     // A pattern without wildcards names one string exactly.
     {"main", {"main"}, {"Main", "MAIN", "main ", " main", "mainx", "mai", ""}},
     {"", {""}, {"a", " "}},
@@ -54,7 +54,7 @@ const MatchCase kMatchCases[] = {
 };
 
 TEST(GlobTest, MatchesWholeStringsAsTheGrammarSays) {
-    for (const auto& row : kMatchCases) {
+    for (const auto& row : match_cases) {
         auto glob = Glob::compile(row.pattern);
         ASSERT_TRUE(glob.ok()) << row.pattern << ": " << glob.error().message;
         EXPECT_EQ(glob->pattern(), row.pattern);

@@ -18,11 +18,11 @@
 namespace scribane::web {
 namespace {
 
-constexpr const char* kDataFile = SCRIBANE_SHARED_DIR "/conformance/wpt/urlpatterntestdata.json";
+constexpr const char* data_file = SCRIBANE_SHARED_DIR "/conformance/wpt/urlpatterntestdata.json";
 
 // Cases known to fail, by their minified "pattern" and "inputs" JSON, each with the reason
 // (none at present).
-const std::map<std::string, std::string> kExpectedFailures = {};
+const std::map<std::string, std::string> expected_failures = {};
 
 // The API takes USVStrings: a lone surrogate escape becomes U+FFFD, as it does in a browser
 // (and simdjson refuses lone surrogates).
@@ -210,10 +210,10 @@ CaseResult run_case(simdjson::dom::object test_case) {
 }
 
 TEST(UrlPatternConformance, WebPlatformTestsData) {
-    if (!std::filesystem::exists(kDataFile)) {
-        GTEST_SKIP() << "URL Pattern conformance data not found at " << kDataFile;
+    if (!std::filesystem::exists(data_file)) {
+        GTEST_SKIP() << "URL Pattern conformance data not found at " << data_file;
     }
-    std::ifstream file(kDataFile, std::ios::binary);
+    std::ifstream file(data_file, std::ios::binary);
     const std::string json = replace_lone_surrogates(std::string(std::istreambuf_iterator<char>(file), {}));
     simdjson::dom::parser parser;
     simdjson::dom::array cases;
@@ -232,12 +232,12 @@ TEST(UrlPatternConformance, WebPlatformTestsData) {
         const CaseResult result = run_case(test_case);
         ++total;
         if (result.outcome == Outcome::Fail) {
-            EXPECT_TRUE(kExpectedFailures.contains(key)) << key << ": " << result.why;
+            EXPECT_TRUE(expected_failures.contains(key)) << key << ": " << result.why;
             continue;
         }
         ++passed;
         if (result.outcome == Outcome::TypeRefused) ++type_refused_cases;
-        EXPECT_FALSE(kExpectedFailures.contains(key)) << "listed as an expected failure but passes: " << key;
+        EXPECT_FALSE(expected_failures.contains(key)) << "listed as an expected failure but passes: " << key;
     }
     std::printf("URL Pattern conformance: %d/%d passed (%d of them refused by the overloads' types, as "
                 "JavaScript refuses them with a TypeError)\n",

@@ -15,8 +15,8 @@ namespace {
 std::string describe(const std::vector<Token>& tokens) {
     std::string out;
     for (const Token& token : tokens) {
-        static constexpr const char* kNames[] = {"{", "}", "R", "N", "c", "e", "m", "*", "$", "!"};
-        out += kNames[static_cast<int>(token.type)];
+        static constexpr const char* names_table[] = {"{", "}", "R", "N", "c", "e", "m", "*", "$", "!"};
+        out += names_table[static_cast<int>(token.type)];
         if (token.type == TokenType::Regexp || token.type == TokenType::Name || token.type == TokenType::InvalidChar) {
             out += "<" + std::string(token.value) + ">";
         }
@@ -82,18 +82,18 @@ TEST(UrlPatternParser, RegexpAndPatternString) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.input);
-        const Result<std::vector<Part>> parts = parse_pattern_string(row.input, kPathnameOptions, identity);
+        const Result<std::vector<Part>> parts = parse_pattern_string(row.input, pathname_options, identity);
         ASSERT_TRUE(parts.ok()) << parts.error().message;
-        EXPECT_EQ(generate_regexp_and_name_list(*parts, kPathnameOptions).regexp, row.regexp);
-        EXPECT_EQ(generate_pattern_string(*parts, kPathnameOptions), row.pattern);
+        EXPECT_EQ(generate_regexp_and_name_list(*parts, pathname_options).regexp, row.regexp);
+        EXPECT_EQ(generate_pattern_string(*parts, pathname_options), row.pattern);
     }
     for (const char* bad : {"/:id/:id", "{/a", "/a}", "?a", "(a(b))"}) {
-        EXPECT_FALSE(parse_pattern_string(bad, kPathnameOptions, identity).ok()) << bad;
+        EXPECT_FALSE(parse_pattern_string(bad, pathname_options, identity).ok()) << bad;
     }
     // The hostname delimiter is ".".
-    const Result<std::vector<Part>> host = parse_pattern_string(":sub.example.com", kHostnameOptions, identity);
+    const Result<std::vector<Part>> host = parse_pattern_string(":sub.example.com", hostname_options, identity);
     ASSERT_TRUE(host.ok());
-    EXPECT_EQ(generate_regexp_and_name_list(*host, kHostnameOptions).regexp, "^([^\\.]+?)\\.example\\.com$");
+    EXPECT_EQ(generate_regexp_and_name_list(*host, hostname_options).regexp, "^([^\\.]+?)\\.example\\.com$");
 }
 
 TEST(UrlPatternConstructorString, Components) {
@@ -306,9 +306,9 @@ TEST(UrlPatternComponent, SimpleComponentsMatchTheGeneralRoad) {
         PatternOptions options;
     };
     const Encoding encodings[] = {
-        {canonicalize_pathname, kPathnameOptions},  {canonicalize_hostname, kHostnameOptions},
-        {canonicalize_protocol, kDefaultOptions},   {canonicalize_search, kDefaultOptions},
-        {canonicalize_opaque_pathname, kDefaultOptions},
+        {canonicalize_pathname, pathname_options},  {canonicalize_hostname, hostname_options},
+        {canonicalize_protocol, default_options},   {canonicalize_search, default_options},
+        {canonicalize_opaque_pathname, default_options},
     };
     const char* inputs[] = {"",       "*",        "/",          "/*",      "//*",   "/foo/*", "/foo/", "foo*",
                             "a/",     "a.b*",     "/a b*",      "/./x",    "/../*", "%2e*",  "https", "HTTPS",

@@ -4,7 +4,7 @@ namespace scribane::os::posix {
 
 FileResult<std::string> to_system_path(std::string_view path) {
     if (path.find('\0') != std::string_view::npos) {
-        return FileError::fixed(kNulInPathText);
+        return FileError::fixed(nul_in_path_text);
     }
     return std::string(path);
 }

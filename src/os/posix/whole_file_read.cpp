@@ -18,12 +18,12 @@ namespace scribane::os {
 
 namespace {
 
-constexpr std::size_t kMaxReadChunk = 0x7ffff000;
-constexpr std::size_t kProbeSize = 32;
+constexpr std::size_t max_read_chunk = 0x7ffff000;
+constexpr std::size_t probe_size = 32;
 
 [[nodiscard]] ssize_t read_some(int fd, char* into, std::size_t size) noexcept {
     for (;;) {
-        const ssize_t got = ::read(fd, into, std::min(size, kMaxReadChunk));
+        const ssize_t got = ::read(fd, into, std::min(size, max_read_chunk));
         if (got >= 0 || errno != EINTR) {
             return got;
         }
@@ -78,7 +78,7 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
     std::size_t used = prefix;
     for (;;) {
         if (used == buffer.size()) {
-            char probe[kProbeSize];
+            char probe[probe_size];
             const ssize_t got = read_some(fd.get(), probe, sizeof probe);
             if (got < 0) {
                 return fail(FileError::system(errno));
@@ -106,7 +106,7 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
 
     // 6. Only well-formed UTF-8 leaves.
     if (!utf8::is_well_formed(std::string_view(buffer).substr(prefix))) {
-        return fail(FileError::fixed(kInvalidUtf8Text));
+        return fail(FileError::fixed(invalid_utf8_text));
     }
     return file_ok();
 }

@@ -32,8 +32,8 @@ namespace {
 using posix::UniqueFd;
 
 // Linux moves at most this much per write call.
-constexpr std::size_t kMaxWriteChunk = 0x7ffff000;
-constexpr int kMaxLinkHops = 40;
+constexpr std::size_t max_write_chunk = 0x7ffff000;
+constexpr int max_link_hops = 40;
 
 [[nodiscard]] FileError last_error() noexcept { return FileError::system(errno); }
 
@@ -44,7 +44,7 @@ constexpr int kMaxLinkHops = 40;
     const char* next = bytes.data();
     std::size_t remaining = bytes.size();
     while (remaining > 0) {
-        const ssize_t written = calls.write(fd, next, std::min(remaining, kMaxWriteChunk));
+        const ssize_t written = calls.write(fd, next, std::min(remaining, max_write_chunk));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -52,7 +52,7 @@ constexpr int kMaxLinkHops = 40;
             return last_error();
         }
         if (written == 0) {
-            return FileError::fixed(kWriteZeroText);
+            return FileError::fixed(write_zero_text);
         }
         next += written;
         remaining -= static_cast<std::size_t>(written);
@@ -70,7 +70,7 @@ constexpr int kMaxLinkHops = 40;
 
 // The name a symbolic link in the last component finally leads to; the link itself stays.
 [[nodiscard]] FileResult<std::string> final_target(std::string path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    for (int hop = 0; hop < max_link_hops; ++hop) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return path;

@@ -47,7 +47,7 @@ FileResult<std::wstring> to_extended_length_path(const std::wstring& path) {
 FileResult<std::wstring> to_system_path(std::string_view path) {
     // 1. UTF-16 with its terminating NUL; an inner NUL would cut the path short.
     if (path.find('\0') != std::string_view::npos) {
-        return FileError::fixed(kNulInPathText);
+        return FileError::fixed(nul_in_path_text);
     }
     auto utf16 = utf8_to_utf16(path);
     if (!utf16) {

@@ -17,8 +17,8 @@ namespace scribane::os {
 
 namespace {
 
-constexpr std::size_t kMaxReadChunk = 0xFFFFFFFFu;
-constexpr std::size_t kProbeSize = 32;
+constexpr std::size_t max_read_chunk = 0xFFFFFFFFu;
+constexpr std::size_t probe_size = 32;
 
 // The size the system reports for an open file; none when either query fails.
 [[nodiscard]] std::optional<std::uint64_t> size_hint(HANDLE file) noexcept {
@@ -38,7 +38,7 @@ constexpr std::size_t kProbeSize = 32;
 // One read call; a broken pipe and "no data" are the end of the file, like a read of 0 bytes.
 [[nodiscard]] FileResult<std::size_t> read_some(HANDLE file, char* into, std::size_t size) noexcept {
     DWORD got = 0;
-    if (!::ReadFile(file, into, static_cast<DWORD>(std::min(size, kMaxReadChunk)), &got, nullptr)) {
+    if (!::ReadFile(file, into, static_cast<DWORD>(std::min(size, max_read_chunk)), &got, nullptr)) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) {
             return std::size_t{0};
@@ -81,7 +81,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
     std::size_t used = 0;
     for (;;) {
         if (used == buffer.size()) {
-            char probe[kProbeSize];
+            char probe[probe_size];
             auto got = read_some(file.get(), probe, sizeof probe);
             if (!got) {
                 return got.error();
@@ -109,7 +109,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
 
     // 6. Only well-formed UTF-8 leaves.
     if (!utf8::is_well_formed(buffer)) {
-        return FileError::fixed(kInvalidUtf8Text);
+        return FileError::fixed(invalid_utf8_text);
     }
     return buffer;
 }

@@ -27,11 +27,11 @@ namespace {
 
 using win32::UniqueHandle;
 
-constexpr std::size_t kMaxWriteChunk = 0xFFFFFFFFu;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr int kTempAttempts = 16;
-constexpr int kMaxSwitches = 3;
-constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which older headers lack
+constexpr std::size_t max_write_chunk = 0xFFFFFFFFu;
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int temp_attempts = 16;
+constexpr int max_switches = 3;
+constexpr DWORD disk_quota_exceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which older headers lack
 
 [[nodiscard]] FileError system_error(DWORD code) noexcept { return FileError::system(static_cast<int>(code)); }
 [[nodiscard]] FileError last_error() noexcept { return system_error(::GetLastError()); }
@@ -42,13 +42,13 @@ constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which 
     const char* next = bytes.data();
     std::size_t remaining = bytes.size();
     while (remaining > 0) {
-        const auto chunk = static_cast<DWORD>(std::min(remaining, kMaxWriteChunk));
+        const auto chunk = static_cast<DWORD>(std::min(remaining, max_write_chunk));
         DWORD written = 0;
         if (!calls.write(file, next, chunk, &written)) {
             return last_error();
         }
         if (written == 0) {
-            return FileError::fixed(kWriteZeroText);
+            return FileError::fixed(write_zero_text);
         }
         next += written;
         remaining -= written;
@@ -58,7 +58,7 @@ constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which 
 
 // The target itself is emptied and written: its former content is gone once this starts.
 [[nodiscard]] FileStatus rewrite_in_place(const std::wstring& target, std::string_view bytes) {
-    const UniqueHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, 0, nullptr));
+    const UniqueHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, 0, nullptr));
     if (!file.valid()) {
         return last_error();
     }
@@ -103,7 +103,7 @@ struct TempFile {
 
 // A new, uniquely named file in `folder`, made with CREATE_NEW so nothing existing is reused.
 [[nodiscard]] FileResult<TempFile> create_temp_file(const std::wstring& folder, DWORD attributes) {
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    for (int attempt = 0; attempt < temp_attempts; ++attempt) {
         wchar_t name[40];
         std::swprintf(name, 40, L".scribane-%016llx.tmp", static_cast<unsigned long long>(temp_name_seed(attempt)));
         std::wstring path = folder + name;
@@ -129,13 +129,13 @@ struct Target {
 };
 
 // Attributes the new file takes over from the one it replaces.
-constexpr DWORD kCarriedAttributes =
+constexpr DWORD carried_attributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 [[nodiscard]] FileResult<Target> examine_target(const std::wstring& target) {
     // A refusal here (a read-only file, a folder at the path, a file held without write
     // sharing) is the answer, exactly as the rewrite in place would give it.
-    const UniqueHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle file(::CreateFileW(target.c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.valid()) {
         const DWORD code = ::GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) {
@@ -191,7 +191,7 @@ enum class AfterRefusal { RewriteInPlace, RewriteInPlaceIfRoom, Fail };
     // clusters are given back before the new ones are taken, so it may still fit.
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case kDiskQuotaExceeded:
+    case disk_quota_exceeded:
         return AfterRefusal::RewriteInPlaceIfRoom;
     // A refusal of the new name or of the switch concerns neither the target's bytes nor its
     // disk: ERROR_ACCESS_DENIED and ERROR_WRITE_PROTECT (the folder takes no new entry, the
@@ -215,8 +215,8 @@ enum class AfterRefusal { RewriteInPlace, RewriteInPlaceIfRoom, Fail };
     if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) {
         return false;
     }
-    constexpr std::uint64_t kCluster = 4096;
-    const std::uint64_t needed = (static_cast<std::uint64_t>(size) + kCluster - 1) / kCluster * kCluster;
+    constexpr std::uint64_t cluster = 4096;
+    const std::uint64_t needed = (static_cast<std::uint64_t>(size) + cluster - 1) / cluster * cluster;
     return needed <= available.QuadPart + allocated;
 }
 
@@ -284,7 +284,7 @@ public:
 
     // Others may create and remove the target between our calls; after a few rounds the
     // in-place rewrite settles it.
-    [[nodiscard]] bool another_switch() noexcept { return ++switches_ <= kMaxSwitches; }
+    [[nodiscard]] bool another_switch() noexcept { return ++switches_ <= max_switches; }
 
     [[nodiscard]] FileStatus run() {
         folder_ = folder_of(target_);
@@ -299,7 +299,7 @@ public:
         if (!long_folder) {
             return rewrite_in_place(target_, bytes_);
         }
-        const DWORD carried = examined_.attributes & kCarriedAttributes;
+        const DWORD carried = examined_.attributes & carried_attributes;
         auto temp = create_temp_file(long_folder.value(), carried != 0 ? carried : FILE_ATTRIBUTE_NORMAL);
         if (!temp) {
             return refused(static_cast<DWORD>(temp.error().code()), Step::Name);

@@ -102,64 +102,74 @@ struct MenuFacility::Builder {
             return entry;
         }
 
-        if (kind != MenuKind::Menu) {
+        SCRIBANE_TRY(read_fields(*entry, options, key));
+        if (entry->is_container()) SCRIBANE_TRY(add_items(*entry, options, key));
+        return entry;
+    }
+
+    // The entry's own options, by what its kind takes.
+    Status read_fields(MenuEntry& entry, Object options, std::string_view key) const {
+        if (entry.kind() != MenuKind::Menu) {
             auto text = optional_text_field(command, key, options, "text");
             if (!text) return std::move(text).error();
-            if (*text) entry->text = std::move(**text);
+            if (*text) entry.text = std::move(**text);
         }
-        if (applies(kind, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Submenu})) {
+        if (applies(entry.kind(), {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Submenu})) {
             if (auto value = field(options, "enabled")) {
                 auto enabled = element_boolean(command, sub(key, "enabled"), *value);
                 if (!enabled) return std::move(enabled).error();
-                entry->enabled = *enabled;
+                entry.enabled = *enabled;
             }
         }
-        if (applies(kind, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon})) {
+        if (applies(entry.kind(), {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon})) {
             auto accelerator = optional_text_field(command, key, options, "accelerator");
             if (!accelerator) return std::move(accelerator).error();
             if (*accelerator) {
                 auto parsed = Accelerator::parse(**accelerator);
                 if (!parsed) return invalid_argument(command, sub(key, "accelerator"), parsed.error().message);
-                entry->accelerator = std::move(parsed).value();
+                entry.accelerator = std::move(parsed).value();
             }
         }
-        if (kind == MenuKind::Check) {
+        if (entry.kind() == MenuKind::Check) {
             if (auto value = field(options, "checked")) {
                 auto checked = element_boolean(command, sub(key, "checked"), *value);
                 if (!checked) return std::move(checked).error();
-                entry->checked = *checked;
+                entry.checked = *checked;
             }
         }
-        if (applies(kind, {MenuKind::Icon, MenuKind::Submenu})) {
+        if (applies(entry.kind(), {MenuKind::Icon, MenuKind::Submenu})) {
             if (auto value = field(options, "icon")) {
                 auto icon = facility.images_->from_argument(command, sub(key, "icon"), *value);
                 if (!icon) return std::move(icon).error();
-                entry->icon = std::move(icon).value();
+                entry.icon = std::move(icon).value();
             }
         }
-        if (kind == MenuKind::Icon) {
+        if (entry.kind() == MenuKind::Icon) {
             auto native = optional_text_field(command, key, options, "nativeIcon");
             if (!native) return std::move(native).error();
-            entry->native_icon = std::move(native).value();
+            entry.native_icon = std::move(native).value();
         }
-        if (kind == MenuKind::Predefined) {
-            SCRIBANE_TRY(predefined(*entry, options, key));
+        if (entry.kind() == MenuKind::Predefined) {
+            SCRIBANE_TRY(predefined(entry, options, key));
         }
-        if (entry->is_container()) {
-            if (auto value = field(options, "items")) {
-                simdjson::dom::array list;
-                if (value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, sub(key, "items"), *value, "a sequence of menu items");
-                std::size_t at = 0;
-                for (JsonElement element : list) {
-                    const std::string item_key = sub(key, "items") + "." + std::to_string(at++);
-                    auto child = item(element, item_key);
-                    if (!child) return std::move(child).error();
-                    if (auto accepted = entry->accepts(**child); !accepted) return invalid_argument(command, item_key, accepted.error().message);
-                    entry->items.push_back(std::move(child).value());
-                }
+        return ok_status();
+    }
+
+    // The items of a container, each built or looked up and checked against it.
+    Status add_items(MenuEntry& entry, Object options, std::string_view key) const {
+        if (auto value = field(options, "items")) {
+            simdjson::dom::array list;
+            if (value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, sub(key, "items"), *value, "a sequence of menu items");
+            std::size_t at = 0;
+            for (JsonElement element : list) {
+                const std::string item_key = sub(key, "items") + "." + std::to_string(at++);
+                auto child = item(element, item_key);
+                if (!child) return std::move(child).error();
+                if (auto accepted = entry.accepts(**child); !accepted) return invalid_argument(command, item_key, accepted.error().message);
+                entry.items.push_back(std::move(child).value());
             }
         }
-        return entry;
+        return ok_status();
     }
 
     Status predefined(MenuEntry& entry, Object options, std::string_view key) const {

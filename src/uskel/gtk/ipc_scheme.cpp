@@ -106,35 +106,35 @@ void collect_header(const char* name, const char* value, gpointer data) {
     static_cast<Headers*>(data)->emplace_back(name, value);
 }
 
-void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
-    GtkShell& shell = *static_cast<GtkShell*>(data);
+// The request as a call for the bridge; none when the request is answered here instead (a
+// preflight, or a request this transport cannot read, which never reaches the bridge).
+std::optional<IncomingCall> read_ipc_request(const GtkShell& shell, WebKitURISchemeRequest* request,
+                                             const std::string& origin) {
     SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* origin_header = request_headers ? soup_message_headers_get_one(request_headers, "Origin") : nullptr;
-    const std::string origin = origin_header ? origin_header : "";
     const char* method = webkit_uri_scheme_request_get_http_method(request);
 
     if (method && std::strcmp(method, "OPTIONS") == 0) {
         answer_preflight(request, origin);
-        return;
+        return std::nullopt;
     }
     if (!method || std::strcmp(method, "POST") != 0) {
         refuse(request, origin, 405, "Method Not Allowed", "the bridge takes POST requests only");
-        return;
+        return std::nullopt;
     }
     if (origin.empty()) {
         refuse(request, origin, 400, "Bad Request", "missing Origin header");
-        return;
+        return std::nullopt;
     }
     std::shared_ptr<ShellWebview> webview = shell.webview_for(webkit_uri_scheme_request_get_web_view(request));
     if (!webview) {
         refuse(request, origin, 400, "Bad Request", "the calling webview does not exist");
-        return;
+        return std::nullopt;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::optional<std::string> command = command_from_request_path(path ? path : "");
     if (!command) {
         refuse(request, origin, 400, "Bad Request", "malformed command in the request address");
-        return;
+        return std::nullopt;
     }
 
     const char* key = soup_message_headers_get_one(request_headers, "Uskel-Invoke-Key");
@@ -142,13 +142,13 @@ void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     const std::optional<std::uint32_t> error = parse_call_id(header_text(soup_message_headers_get_one(request_headers, "Uskel-Error")));
     if (!callback || !error) {
         refuse(request, origin, 400, "Bad Request", "missing or malformed Uskel-Callback or Uskel-Error header");
-        return;
+        return std::nullopt;
     }
     const std::optional<InvokePayload::Kind> kind =
         payload_kind_for(header_text(soup_message_headers_get_content_type(request_headers, nullptr)));
     if (!kind) {
         refuse(request, origin, 400, "Bad Request", "the body must be application/json or application/octet-stream");
-        return;
+        return std::nullopt;
     }
     InvokePayload payload;
     payload.kind = *kind;
@@ -156,11 +156,11 @@ void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     std::optional<std::string> body = read_body(body_stream.get());
     if (!body) {
         refuse(request, origin, 400, "Bad Request", "the request body could not be read");
-        return;
+        return std::nullopt;
     }
     if (payload.kind == InvokePayload::Kind::Json && !is_json_text(*body)) {
         refuse(request, origin, 400, "Bad Request", unreadable_json_body);
-        return;
+        return std::nullopt;
     }
     payload.data = std::move(*body);
 
@@ -174,7 +174,11 @@ void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     call.callback = *callback;
     call.error = *error;
     call.page_address = origin;
+    return call;
+}
 
+// Hands the call to the bridge; its one reply finishes the request.
+void submit_request_call(GtkShell& shell, WebKitURISchemeRequest* request, const std::string& origin, IncomingCall call) {
     auto held = std::make_shared<HeldRequest>(shared_ref(request), origin);
     shell.state->bridge->submit(std::move(call), [held](InvokeResponse response) {
         const bool resolved = response.kind == InvokeResponse::Kind::Resolve;
@@ -183,6 +187,16 @@ void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
         finish(held->request.get(), cors_origin(held->origin), resolved ? 200 : 400, resolved ? "OK" : "Bad Request",
                type, std::move(response.data));
     });
+}
+
+void handle_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
+    GtkShell& shell = *static_cast<GtkShell*>(data);
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin_header = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    const std::string origin = origin_header ? origin_header : "";
+    if (std::optional<IncomingCall> call = read_ipc_request(shell, request, origin)) {
+        submit_request_call(shell, request, origin, std::move(*call));
+    }
 }
 
 void handle_own_page(WebKitURISchemeRequest* request, gpointer data);

@@ -170,17 +170,17 @@ TEST_F(Win32Files, ANulInThePathFailsBeforeAnyCall) {
     const std::string nul_folder = at(std::string("a\0b", 3) + "\\c");
     const auto created = create_folder_tree(nul_folder);
     ASSERT_FALSE(created.ok());
-    EXPECT_EQ(error_text(created.error()), kNulInPathText);
+    EXPECT_EQ(error_text(created.error()), nul_in_path_text);
     EXPECT_FALSE(exists(at("a")));
 
     const auto written = write_whole_file(at(std::string("n\0te.md", 7)), "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(error_text(written.error()), kNulInPathText);
+    EXPECT_EQ(error_text(written.error()), nul_in_path_text);
     EXPECT_FALSE(exists(at("n")));
 
     const auto read = read_whole_file(std::string("C:\\\0", 4));
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(error_text(read.error()), kNulInPathText);
+    EXPECT_EQ(error_text(read.error()), nul_in_path_text);
     EXPECT_EQ(entries_in_root(), 0);
 }
 
@@ -359,7 +359,7 @@ TEST_F(Win32Files, AFailedWriteKeepsTheFormerContent) {
     };
     Fault faults[] = {
         {"device error after some bytes", stops_after_three_bytes, expected_text(ERROR_IO_DEVICE)},
-        {"write accepts nothing", accepts_nothing, std::string(kWriteZeroText)},
+        {"write accepts nothing", accepts_nothing, std::string(write_zero_text)},
         {"flush fails", failing_call("flush", ERROR_IO_DEVICE), expected_text(ERROR_IO_DEVICE)},
     };
     for (auto& fault : faults) {
@@ -458,7 +458,7 @@ TEST_F(Win32Files, AReadGivesTheBytesUnchangedOrRefusesInvalidUtf8) {
         put(at("in.md"), bytes);
         const auto read = read_whole_file(at("in.md"));
         ASSERT_FALSE(read.ok());
-        EXPECT_EQ(error_text(read.error()), kInvalidUtf8Text);
+        EXPECT_EQ(error_text(read.error()), invalid_utf8_text);
     }
 }
 

@@ -21,16 +21,23 @@
 //                        document; for a document that is gone it is dropped.
 // A call that the shell drops unanswered comes back as an error: done is then never called.
 //
-// Self-contained on purpose (GLib, JavaScriptCore and the web process API only): it runs in
-// WebKit's processes, not in the program.
+// Self-contained on purpose (GLib, JavaScriptCore, the web process API and header-only owners):
+// it runs in WebKit's processes, not in the program.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "uskel/facilities/gtk/gobject_ptr.hpp"
+
 namespace {
+
+using scribane::uskel::gtk::GBytesPtr;
+using scribane::uskel::gtk::GCharPtr;
+using scribane::uskel::gtk::GObjectPtr;
 
 WebKitWebExtension* the_extension = nullptr;
 std::string function_name;
@@ -77,18 +84,17 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     guint64 id = 0;
     GVariant* script = nullptr;
     g_variant_get(fields, "(t@ay)", &id, &script);
+    const std::unique_ptr<GVariant, void (*)(GVariant*)> held_script(script, g_variant_unref);
     if (WebKitFrame* frame = frame_of_document(page, id)) {
-        JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
+        const GObjectPtr<JSCContext> context(
+            webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
         gsize size = 0;
         const auto* code = static_cast<const char*>(g_variant_get_fixed_array(script, &size, 1));
         if (context && size > 0) {
-            JSCValue* result = jsc_context_evaluate(context, code, static_cast<gssize>(size));
-            if (result) g_object_unref(result);
-            jsc_context_clear_exception(context);
+            const GObjectPtr<JSCValue> result(jsc_context_evaluate(context.get(), code, static_cast<gssize>(size)));
+            jsc_context_clear_exception(context.get());
         }
-        if (context) g_object_unref(context);
     }
-    g_variant_unref(script);
     return TRUE;
 }
 
@@ -101,41 +107,30 @@ struct Document {
 };
 
 // A string argument as UTF-8 bytes; empty for anything that is not a string.
-GBytes* string_bytes(JSCValue* value) {
-    if (!value || !jsc_value_is_string(value)) return g_bytes_new(nullptr, 0);
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
-    return bytes ? bytes : g_bytes_new(nullptr, 0);
+GBytesPtr string_bytes(JSCValue* value) {
+    GBytesPtr bytes(value && jsc_value_is_string(value) ? jsc_value_to_string_as_bytes(value) : nullptr);
+    return bytes ? std::move(bytes) : GBytesPtr(g_bytes_new(nullptr, 0));
 }
 
-GVariant* byte_array(GBytes* bytes) {
-    GVariant* array = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE);
-    g_bytes_unref(bytes);
-    return array;
-}
+GVariant* byte_array(GBytesPtr bytes) { return g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE); }
 
 GVariant* utf8_string(JSCValue* value) {
-    gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup("");
-    gchar* valid = g_utf8_make_valid(text, -1);
-    g_free(text);
-    return g_variant_new_take_string(valid);
+    const GCharPtr text(value && jsc_value_is_string(value) ? jsc_value_to_string(value) : g_strdup(""));
+    return g_variant_new_take_string(g_utf8_make_valid(text.get(), -1));
 }
 
 GVariant* header_list(JSCValue* headers) {
     GVariantBuilder list;
     g_variant_builder_init(&list, G_VARIANT_TYPE("a(ss)"));
     if (headers && jsc_value_is_array(headers)) {
-        JSCValue* length_value = jsc_value_object_get_property(headers, "length");
-        const double length = jsc_value_to_double(length_value);
-        g_object_unref(length_value);
+        const GObjectPtr<JSCValue> length_value(jsc_value_object_get_property(headers, "length"));
+        const double length = jsc_value_to_double(length_value.get());
         for (guint i = 0; i < length; ++i) {
-            JSCValue* pair = jsc_value_object_get_property_at_index(headers, i);
-            JSCValue* name = jsc_value_object_get_property_at_index(pair, 0);
-            JSCValue* value = jsc_value_object_get_property_at_index(pair, 1);
-            GVariant* fields[] = {utf8_string(name), utf8_string(value)};
+            const GObjectPtr<JSCValue> pair(jsc_value_object_get_property_at_index(headers, i));
+            const GObjectPtr<JSCValue> name(jsc_value_object_get_property_at_index(pair.get(), 0));
+            const GObjectPtr<JSCValue> value(jsc_value_object_get_property_at_index(pair.get(), 1));
+            GVariant* fields[] = {utf8_string(name.get()), utf8_string(value.get())};
             g_variant_builder_add_value(&list, g_variant_new_tuple(fields, 2));
-            g_object_unref(value);
-            g_object_unref(name);
-            g_object_unref(pair);
         }
     }
     return g_variant_builder_end(&list);
@@ -144,41 +139,37 @@ GVariant* header_list(JSCValue* headers) {
 void answer(JSCValue* done, WebKitUserMessage* reply) {
     GVariant* parameters = webkit_user_message_get_parameters(reply);
     if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) return;
-    GBytes* bytes = g_variant_get_data_as_bytes(parameters);
-    const gsize size = g_bytes_get_size(bytes);
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, nullptr));
+    const GBytesPtr bytes(g_variant_get_data_as_bytes(parameters));
+    const gsize size = g_bytes_get_size(bytes.get());
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), nullptr));
     JSCContext* context = jsc_value_get_context(done);
-    JSCValue* result = nullptr;
+    GObjectPtr<JSCValue> result;
     if (size > 0 && (data[0] == 'R' || data[0] == 'E')) {
-        JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
-        result = jsc_value_function_call(done, JSC_TYPE_VALUE, text, G_TYPE_NONE);
-        g_object_unref(text);
+        const GObjectPtr<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
+        result = GObjectPtr<JSCValue>(jsc_value_function_call(done, JSC_TYPE_VALUE, text.get(), G_TYPE_NONE));
     } else if (size > 0 && (data[0] == 'B' || data[0] == 'b')) {
         // The page's buffer is the reply's own memory: nothing is copied.
-        GBytes* raw = g_bytes_new_from_bytes(bytes, 1, size - 1);
+        GBytes* raw = g_bytes_new_from_bytes(bytes.get(), 1, size - 1);
         gsize raw_size = 0;
         auto* raw_data = const_cast<void*>(g_bytes_get_data(raw, &raw_size));
-        JSCValue* buffer = jsc_value_new_array_buffer(context, raw_data, raw_size,
-                                                      [](gpointer held) { g_bytes_unref(static_cast<GBytes*>(held)); }, raw);
-        result = jsc_value_function_call(done, JSC_TYPE_VALUE, buffer, G_TYPE_BOOLEAN, data[0] == 'B', G_TYPE_NONE);
-        g_object_unref(buffer);
+        const GObjectPtr<JSCValue> buffer(jsc_value_new_array_buffer(
+            context, raw_data, raw_size, [](gpointer held) { g_bytes_unref(static_cast<GBytes*>(held)); }, raw));
+        result = GObjectPtr<JSCValue>(
+            jsc_value_function_call(done, JSC_TYPE_VALUE, buffer.get(), G_TYPE_BOOLEAN, data[0] == 'B', G_TYPE_NONE));
     }
-    if (result) g_object_unref(result);
-    g_bytes_unref(bytes);
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* done = static_cast<JSCValue*>(data);
+    const GObjectPtr<JSCValue> done(static_cast<JSCValue*>(data));  // the reference taken when sent
     GError* error = nullptr;
-    WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+    const GObjectPtr<WebKitUserMessage> reply(
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error));
     if (reply) {
-        answer(done, reply);
-        g_object_unref(reply);
+        answer(done.get(), reply.get());
     } else {
         // Dropped by the shell (or the view is gone): no answer, so done is never called.
         g_clear_error(&error);
     }
-    g_object_unref(done);
 }
 
 void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers, JSCValue* done, gpointer data) {
@@ -201,14 +192,12 @@ void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers
 // The document's origin as the document itself reports it: "null" for an opaque one (a
 // sandboxed frame, a data: document), the creator's for about:blank and srcdoc frames.
 std::string document_origin(JSCContext* context) {
-    JSCValue* origin = jsc_context_evaluate(context, "self.origin", -1);
+    const GObjectPtr<JSCValue> origin(jsc_context_evaluate(context, "self.origin", -1));
     std::string text = "null";
-    if (origin && jsc_value_is_string(origin)) {
-        gchar* chars = jsc_value_to_string(origin);
-        if (g_utf8_validate(chars, -1, nullptr)) text = chars;
-        g_free(chars);
+    if (origin && jsc_value_is_string(origin.get())) {
+        const GCharPtr chars(jsc_value_to_string(origin.get()));
+        if (g_utf8_validate(chars.get(), -1, nullptr)) text = chars.get();
     }
-    if (origin) g_object_unref(origin);
     jsc_context_clear_exception(context);
     return text;
 }
@@ -217,19 +206,17 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     // The frame's previous document is gone whether or not the new one can be given a function.
     const std::uint64_t id = process_ids | next_document++;
     set_current_document(frame, webkit_web_page_get_id(page), id);
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     if (!context) return;
-    auto* document = new Document{webkit_web_page_get_id(page), id, document_origin(context),
+    auto* document = new Document{webkit_web_page_get_id(page), id, document_origin(context.get()),
                                   webkit_frame_is_main_frame(frame) != FALSE};
-    JSCValue* function = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(post), document, [](gpointer data) { delete static_cast<Document*>(data); },
-        G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-    JSCValue* global = jsc_context_get_global_object(context);
+    const GObjectPtr<JSCValue> function(jsc_value_new_function(
+        context.get(), nullptr, G_CALLBACK(post), document, [](gpointer data) { delete static_cast<Document*>(data); },
+        G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+    const GObjectPtr<JSCValue> global(jsc_context_get_global_object(context.get()));
     // Configurable, so the bridge script can delete it; neither enumerable nor writable.
-    jsc_value_object_define_property_data(global, function_name.c_str(), JSC_VALUE_PROPERTY_CONFIGURABLE, function);
-    g_object_unref(global);
-    g_object_unref(function);
-    g_object_unref(context);
+    jsc_value_object_define_property_data(global.get(), function_name.c_str(), JSC_VALUE_PROPERTY_CONFIGURABLE,
+                                          function.get());
 }
 
 }  // namespace
