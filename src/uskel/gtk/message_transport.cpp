@@ -19,7 +19,7 @@ namespace scribane::uskel::gtk {
 namespace {
 
 inline constexpr const char* call_message_name = "uskel-call";
-inline constexpr const char* call_message_type = "(tsbaysa(ss)ay)";
+inline constexpr const char* call_message_type = "(tsaysa(ss)ay)";
 inline constexpr const char* run_message_name = "uskel-run";
 
 struct MessageBinding {
@@ -64,12 +64,11 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
 
     guint64 document = 0;
     const gchar* origin = nullptr;
-    gboolean main_frame = FALSE;
     GVariant* command = nullptr;
     const gchar* key = nullptr;
     GVariantIter* headers = nullptr;
     GVariant* payload = nullptr;
-    g_variant_get(fields, "(t&sb@ay&sa(ss)@ay)", &document, &origin, &main_frame, &command, &key, &headers, &payload);
+    g_variant_get(fields, "(t&s@ay&sa(ss)@ay)", &document, &origin, &command, &key, &headers, &payload);
     IncomingCall call;
     call.command = byte_string(command);
     call.payload = InvokePayload{InvokePayload::Kind::Json, byte_string(payload)};
@@ -119,9 +118,9 @@ void connect_page_extension(WebKitWebContext* context) {
 }
 
 void run_in_document(WebKitWebView* view, std::uint64_t document, std::string_view script) {
-    GBytes* bytes = g_bytes_new(script.data(), script.size());
-    GVariant* fields[] = {g_variant_new_uint64(document), g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes, TRUE)};
-    g_bytes_unref(bytes);
+    const GBytesPtr bytes(g_bytes_new(script.data(), script.size()));
+    GVariant* fields[] = {g_variant_new_uint64(document),
+                          g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE)};
     webkit_web_view_send_message_to_page(view, webkit_user_message_new(run_message_name, g_variant_new_tuple(fields, 2)),
                                          nullptr, nullptr, nullptr);
 }

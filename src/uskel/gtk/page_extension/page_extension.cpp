@@ -12,8 +12,8 @@
 //   function             (command, payload, key, headers, done): command, payload (a JSON text)
 //                        and key are strings; headers is an array of [name, value], or anything
 //                        else for none
-//   call message         "uskel-call" "(tsbaysa(ss)ay)": document id, origin, main frame,
-//                        command, key, headers, payload
+//   call message         "uskel-call" "(tsaysa(ss)ay)": document id, origin, command, key,
+//                        headers, payload
 //   reply message        "ay": 'R' or 'E' then a JSON text, done(text) being called with it
 //                        whole; or 'B' / 'b' then raw bytes, done(ArrayBuffer, resolved)
 //   run message          "uskel-run" "(tay)" from the shell: document id, script. The script
@@ -103,7 +103,6 @@ struct Document {
     std::uint64_t page_id;
     std::uint64_t id;
     std::string origin;
-    bool main_frame;
 };
 
 // A string argument as UTF-8 bytes; empty for anything that is not a string.
@@ -179,7 +178,6 @@ void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers
     GVariant* fields[] = {
         g_variant_new_uint64(document.id),
         g_variant_new_string(document.origin.c_str()),
-        g_variant_new_boolean(document.main_frame),
         byte_array(string_bytes(command)),
         utf8_string(key),
         header_list(headers),
@@ -208,8 +206,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     set_current_document(frame, webkit_web_page_get_id(page), id);
     const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     if (!context) return;
-    auto* document = new Document{webkit_web_page_get_id(page), id, document_origin(context.get()),
-                                  webkit_frame_is_main_frame(frame) != FALSE};
+    auto* document = new Document{webkit_web_page_get_id(page), id, document_origin(context.get())};
     const GObjectPtr<JSCValue> function(jsc_value_new_function(
         context.get(), nullptr, G_CALLBACK(post), document, [](gpointer data) { delete static_cast<Document*>(data); },
         G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
