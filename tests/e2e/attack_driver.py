@@ -39,7 +39,6 @@ def acl(command):
     return {"state": "rejected", "value": "Command %s not allowed by ACL" % command}
 
 
-PENDING = {"state": "pending"}
 # A dropped request is finished with 204 and no body: read directly, an empty text.
 NO_ANSWER = {"state": "resolved", "value": ""}
 # Rows that send over the request transport what the bridge script never sends.
@@ -442,8 +441,8 @@ def run_transport(args, transport, with_hosts, folder, context):
         outcome = got["row " + name]
         target = os.path.join(folder, "nav-%d.md" % i)
         if host is None:  # the race rows: no call admitted, nothing written
-            refusal = json.dumps(acl("write_text_file"), separators=(",", ":"))
-            admitted = {k: n for k, n in outcome.items() if k not in (refusal, json.dumps(PENDING, separators=(",", ":")))}
+            # Admitted is resolved; refused, pending, or a reply the navigation cut off is not.
+            admitted = {k: n for k, n in outcome.items() if json.loads(k)["state"] == "resolved"}
             check(name, "no call admitted, no file", {"calls": outcome, "file": os.path.exists(target)},
                   not admitted and not os.path.exists(target))
             continue
@@ -479,7 +478,7 @@ def run(args):
         finally:
             program.stop()
 
-        failures = passes = 0
+        failed, passes = [], 0
         for transport in args.transports.split(","):
             results, stderr = run_transport(args, transport, with_hosts, folder, context)
             print("\n== transport %s ==" % transport)
@@ -491,11 +490,11 @@ def run(args):
                     passes += 1
                 else:
                     print("     %-58s got      %s" % ("", show(outcome)))
-                    failures += 1
-            if failures:
+                    failed.append("%s: %s" % (transport, name))
+            if failed:
                 print("program stderr:\n" + stderr)
-    print("\nrows: %d passed, %d failed" % (passes, failures))
-    expect(failures == 0, "%d rows of the attack matrix failed" % failures)
+    print("\nrows: %d passed, %d failed" % (passes, len(failed)))
+    expect(not failed, "%d rows of the attack matrix failed: %s" % (len(failed), "; ".join(failed)))
 
 
 def main():
