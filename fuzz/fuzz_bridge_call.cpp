@@ -33,8 +33,8 @@
 #include "uskel/bridge.hpp"
 #include "uskel/call_fields.hpp"
 #include "uskel/command_name.hpp"
-#include "uskel/core_facilities.hpp"
-#include "uskel/dialog_facility.hpp"
+#include "uskel/facilities/channel_facility.hpp"
+#include "uskel/facilities/dialog_facility.hpp"
 #include "uskel/facilities/app_facility.hpp"
 #include "uskel/facilities/event_facility.hpp"
 #include "uskel/facilities/image_facility.hpp"
@@ -230,12 +230,12 @@ uskel::CommandHandler document_handler(Run& run, std::string_view b_contents) {
         if (command == "write_text_file" || command == "read_text_file") {
             // Decoded as the command will: a decoding error is answered before any file is touched.
             uskel::InvokePayload copy = call.message.payload;
-            uskel::InvokeArguments arguments(copy);
-            const auto path = arguments.text(command, "path");
+            uskel::CallArguments arguments(command, copy);
+            const auto path = arguments.text("path");
             bool safe = true;
             if (path.ok()) {
                 const std::string* text = &path.value();
-                const bool content_ok = command == "read_text_file" || arguments.take_text_in_place(command, "content").ok();
+                const bool content_ok = command == "read_text_file" || arguments.take_text_in_place("content").ok();
                 safe = !content_ok || is_work_name(*text);
                 if (content_ok && safe) {
                     shared().work.reset(b_contents);
@@ -267,7 +267,7 @@ std::shared_ptr<uskel::FacilityList> make_facilities(const std::shared_ptr<Dialo
         sink));
     list->add(std::make_shared<uskel::ResourcesFacility>(table));
     list->add(std::make_shared<NoFileImages>(std::make_shared<uskel::ImageFacility>(images)));
-    list->add(uskel::make_channel_facility(channels));
+    list->add(std::make_shared<uskel::ChannelFacility>(channels));
     list->add(uskel::create_dialog_facility(std::make_unique<ScriptedDialogs>(dialogs)));
     return list;
 }
@@ -306,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 std::string(url ? fields.answer.substr(4) : fields.answer)};
     }
     auto channels = std::make_shared<uskel::ChannelStore>();
-    channels->put(stored_channel_id, {uskel::InvokeResponse::Kind::Resolve, uskel::InvokeResponse::Body::Raw, "channel bytes"});
+    channels->put(stored_channel_id, uskel::Reply::raw("channel bytes"));
     const std::shared_ptr<uskel::FacilityList> facilities = make_facilities(run.dialogs, channels);
 
     std::vector<std::string> diagnostics;

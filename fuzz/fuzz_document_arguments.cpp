@@ -16,15 +16,14 @@
 
 #include "commands/json_string_form.hpp"
 #include "independent_json.hpp"
-#include "uskel/invoke_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 #include "uskel/json_text.hpp"
 
 namespace {
 
 using scribane::fuzzing::check;
 using scribane::fuzzing::DomArgument;
-using scribane::uskel::ArgumentError;
-using scribane::uskel::InvokeArguments;
+using scribane::uskel::CallArguments;
 using scribane::uskel::InvokePayload;
 using scribane::uskel::JsonKind;
 
@@ -65,6 +64,13 @@ bool found_matches(const DomArgument& dom, std::string_view found) {
     return read_back == expected && std::signbit(read_back) == std::signbit(expected);
 }
 
+// The detail of an argument error that names `command` and `key`; none for another text.
+std::optional<std::string_view> error_detail(const scribane::Error& error, std::string_view command, std::string_view key) {
+    const std::string prefix = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
+    if (!error.message.starts_with(prefix)) return std::nullopt;
+    return std::string_view(error.message).substr(prefix.size());
+}
+
 struct Reading {
     bool raw = false;
     bool dom_readable = false;  // the DOM parsed the payload; else only the absence of faults is checked
@@ -72,10 +78,10 @@ struct Reading {
 
 // A required text: the string's value, or the error naming what was found instead.
 template <typename Text>
-void check_required(const scribane::uskel::Decoded<Text>& got, const DomArgument& dom, const Reading& reading,
+void check_required(const scribane::Result<Text>& got, const DomArgument& dom, const Reading& reading,
                     std::string_view command, std::string_view key) {
     if (reading.raw) {
-        check(got.error().text() == ArgumentError::bytes_payload(command, key).text(), "bytes payload text");
+        check(got.error().message == scribane::uskel::bytes_payload(command, key).message, "bytes payload text");
         return;
     }
     if (!reading.dom_readable) return;
@@ -83,7 +89,7 @@ void check_required(const scribane::uskel::Decoded<Text>& got, const DomArgument
     case DomArgument::State::NoObject:
     case DomArgument::State::Absent:
         check(!got.ok() &&
-                  got.error().text() == ArgumentError::missing_key(command, key).text(),
+                  got.error().message == scribane::uskel::missing_key(command, key).message,
               "a missing key is reported as missing");
         return;
     case DomArgument::State::Text:
@@ -93,16 +99,16 @@ void check_required(const scribane::uskel::Decoded<Text>& got, const DomArgument
     case DomArgument::State::Other: break;
     }
     check(!got.ok(), "a value of another type is refused");
-    const ArgumentError& error = got.error();
+    const std::optional<std::string_view> detail = error_detail(got.error(), command, key);
     constexpr std::string_view head = "invalid type: ";
     constexpr std::string_view tail = ", expected a string";
-    check(error.command == command && error.key == key, "the error names the command and the key");
-    check(error.detail.starts_with(head) && error.detail.ends_with(tail), "wrong type detail form");
-    check(found_matches(dom, std::string_view(error.detail).substr(head.size(), error.detail.size() - head.size() - tail.size())),
+    check(detail.has_value(), "the error names the command and the key");
+    check(detail->starts_with(head) && detail->ends_with(tail), "wrong type detail form");
+    check(found_matches(dom, detail->substr(head.size(), detail->size() - head.size() - tail.size())),
           "the error names what was found");
 }
 
-void check_optional(const scribane::uskel::Decoded<std::optional<std::string>>& got, const DomArgument& dom,
+void check_optional(const scribane::Result<std::optional<std::string>>& got, const DomArgument& dom,
                     const Reading& reading, std::string_view command, std::string_view key) {
     if (reading.raw) {
         check(!got.ok(), "bytes payload refused");
@@ -122,10 +128,9 @@ void check_optional(const scribane::uskel::Decoded<std::optional<std::string>>& 
         return;
     }
     check(!got.ok(), "an optional text of another type is refused");
-    const ArgumentError& error = got.error();
-    check(error.command == command && error.key == key, "the error names the command and the key");
-    const std::string& detail = error.detail;
-    check(detail.starts_with("invalid type: ") && detail.ends_with(", expected a string"), "wrong type detail form");
+    const std::optional<std::string_view> detail = error_detail(got.error(), command, key);
+    check(detail.has_value(), "the error names the command and the key");
+    check(detail->starts_with("invalid type: ") && detail->ends_with(", expected a string"), "wrong type detail form");
 }
 
 }  // namespace
@@ -159,30 +164,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DomArgument first = scribane::fuzzing::dom_argument(payload.data, key);
     const Reading reading{payload.kind == InvokePayload::Kind::Raw, payload.kind == InvokePayload::Kind::Json && first.parsed};
 
-    InvokeArguments arguments(payload);
+    CallArguments arguments(command, payload);
     if (mode == "optional") {
-        check_optional(arguments.optional_text(command, key), first, reading, command, key);
+        check_optional(arguments.optional_text(key), first, reading, command, key);
         return 0;
     }
-    const auto text = arguments.text(command, key);
+    const auto text = arguments.text(key);
     check_required(text, first, reading, command, key);
     if (text.ok()) check_string_form(text.value(), text.value().size() % 13);
     // The same argument read twice reads the same.
-    const auto again = arguments.text(command, key);
+    const auto again = arguments.text(key);
     check(again.ok() == text.ok() && (!again.ok() || again.value() == text.value()),
           "a second reading differs");
     if (mode != "write_text_file" || !text.ok()) return 0;
 
     // write_text_file: then its content, decoded in place; the payload is spent afterwards.
     const DomArgument content = scribane::fuzzing::dom_argument(std::string_view(payload.data), "content");
-    const auto taken = arguments.take_text_in_place(command, "content");
+    const auto taken = arguments.take_text_in_place("content");
     check_required(taken, content, reading, command, "content");
     if (taken.ok()) {
         const std::string_view* view = &taken.value();
         check(view->data() >= payload.data.data() && view->data() + view->size() <= payload.data.data() + payload.data.size(),
               "the content lies inside the payload");
         check_string_form(*view, view->size() % 7);
-        const auto after = arguments.text(command, key);
+        const auto after = arguments.text(key);
         check(!after.ok(), "nothing is found after the in-place read");
     }
     return 0;

@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "uskel/invoke_arguments.hpp"
-#include "uskel/json_kind.hpp"
+#include "uskel/call_arguments.hpp"
 
 namespace scribane::fuzzing {
 

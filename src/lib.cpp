@@ -10,7 +10,7 @@
 #include "config/configuration_failure.hpp"
 #include "os/thread.hpp"
 #include "support/fatal_report.hpp"
-#include "uskel/dialog_facility.hpp"
+#include "uskel/facilities/dialog_facility.hpp"
 #include "uskel/gtk/gtk_dialogs.hpp"
 #include "uskel/launch_shell.hpp"
 #include "uskel/shell_builder.hpp"

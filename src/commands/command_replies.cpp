@@ -10,11 +10,10 @@ RejectionValue error_text_value(std::string_view text) { return RejectionValue{j
 
 RejectionValue error_text_value(const os::FileError& error) { return error_text_value(os::system_error_text(error)); }
 
-RejectionValue error_text_value(const uskel::ArgumentError& error) { return error_text_value(error.text()); }
+RejectionValue error_text_value(const Error& error) { return error_text_value(error.message); }
 
-Outcome<std::string> decode_text_argument(uskel::InvokeArguments& arguments, std::string_view command,
-                                          std::string_view key) {
-    auto decoded = arguments.text(command, key);
+Outcome<std::string> decode_text_argument(const uskel::CallArguments& arguments, std::string_view key) {
+    auto decoded = arguments.text(key);
     if (!decoded) return error_text_value(decoded.error());
     return std::move(decoded).value();
 }

@@ -8,7 +8,7 @@
 
 #include "os/files.hpp"
 #include "uskel/command_call.hpp"
-#include "uskel/invoke_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 
 namespace scribane::commands {
 
@@ -19,13 +19,12 @@ struct RejectionValue {
 
 [[nodiscard]] RejectionValue error_text_value(std::string_view text);
 [[nodiscard]] RejectionValue error_text_value(const os::FileError& error);
-[[nodiscard]] RejectionValue error_text_value(const uskel::ArgumentError& error);
+[[nodiscard]] RejectionValue error_text_value(const Error& error);
 
 template <typename T>
 using Outcome = Result<T, RejectionValue>;
 
-[[nodiscard]] Outcome<std::string> decode_text_argument(uskel::InvokeArguments& arguments, std::string_view command,
-                                                        std::string_view key);
+[[nodiscard]] Outcome<std::string> decode_text_argument(const uskel::CallArguments& arguments, std::string_view key);
 
 void send_rejection(uskel::ReplyHandle& reply, RejectionValue rejection);
 void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::string>> outcome);

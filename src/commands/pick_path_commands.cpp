@@ -5,7 +5,7 @@
 
 #include "commands/command_replies.hpp"
 #include "commands/document_commands.hpp"
-#include "uskel/dialog_facility.hpp"
+#include "uskel/facilities/dialog_facility.hpp"
 
 namespace scribane::commands {
 
@@ -41,8 +41,8 @@ void pick_save_path(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     // 1. The application handle: the calling webview.
     std::shared_ptr<uskel::WebviewHandle> app = message.webview;
     // 2. filename.
-    uskel::InvokeArguments arguments(message.payload);
-    auto filename = decode_text_argument(arguments, "pick_save_path", "filename");
+    uskel::CallArguments arguments("pick_save_path", message.payload);
+    auto filename = decode_text_argument(arguments, "filename");
     if (!filename) {
         send_rejection(reply, std::move(filename).error());
         return;

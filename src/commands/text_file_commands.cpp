@@ -16,13 +16,13 @@ std::size_t escape_room(std::size_t content_size) noexcept { return content_size
 
 void write_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     // 1. path, then content; content is decoded inside the payload, so the document is never copied.
-    uskel::InvokeArguments arguments(message.payload);
-    auto path = decode_text_argument(arguments, "write_text_file", "path");
+    uskel::CallArguments arguments("write_text_file", message.payload);
+    auto path = decode_text_argument(arguments, "path");
     if (!path) {
         send_rejection(reply, std::move(path).error());
         return;
     }
-    auto content = arguments.take_text_in_place("write_text_file", "content");
+    auto content = arguments.take_text_in_place("content");
     if (!content) {
         send_rejection(reply, error_text_value(content.error()));
         return;
@@ -47,8 +47,8 @@ void write_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
 
 void read_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
     // 1.
-    uskel::InvokeArguments arguments(message.payload);
-    auto path = decode_text_argument(arguments, "read_text_file", "path");
+    uskel::CallArguments arguments("read_text_file", message.payload);
+    auto path = decode_text_argument(arguments, "path");
     if (!path) {
         send_rejection(reply, std::move(path).error());
         return;

@@ -60,3 +60,10 @@ using Status = Result<Unit>;
             return std::move(scribane_try_result).error();                          \
         }                                                                           \
     } while (false)
+
+// Declares `name` holding the value of `expression` (a Result), or returns its error from the
+// enclosing function as SCRIBANE_TRY does.
+#define SCRIBANE_TRY_ASSIGN(name, expression)                                       \
+    auto&& name##_result = (expression);                                            \
+    if (!name##_result) return std::move(name##_result).error();                    \
+    auto name = std::move(name##_result).value()

@@ -44,6 +44,16 @@ struct InvokeResponse {
     std::string data;
 };
 
+// What a command resolves with: a JSON text, or raw bytes.
+struct Reply {
+    InvokeResponse::Body body = InvokeResponse::Body::Json;
+    std::string data;
+
+    [[nodiscard]] static Reply json(std::string json_text) { return {InvokeResponse::Body::Json, std::move(json_text)}; }
+    [[nodiscard]] static Reply raw(std::string bytes) { return {InvokeResponse::Body::Raw, std::move(bytes)}; }
+    [[nodiscard]] static Reply null() { return json("null"); }
+};
+
 // Shared one-shot slot: the first reply takes the sender; a second reply is a fatal fault.
 class ReplySlot {
 public:

@@ -67,10 +67,6 @@ Status add_core_namespaces(ShellState& state, const std::vector<std::shared_ptr<
     return initialise_and_register_all(state, core);
 }
 
-void add_channel_facility(ShellState& state) {
-    state.facilities->add(make_channel_facility(state.channels));
-}
-
 Status initialise_facilities(ShellState& state) {
     const std::vector<std::shared_ptr<Facility>> pending = std::exchange(state.builder_facilities, {});
     return initialise_and_register_all(state, pending);

@@ -8,7 +8,7 @@
 #include "config/shell_configuration.hpp"
 #include "support/result.hpp"
 #include "uskel/bridge.hpp"
-#include "uskel/core_facilities.hpp"
+#include "uskel/channel_store.hpp"
 #include "uskel/facility_list.hpp"
 #include "uskel/shell_builder.hpp"
 
@@ -37,9 +37,6 @@ struct ShellState {
 // Each core namespace ("path", "event", "window", "webview", "app", "resources", "image", "menu";
 // no tray) is initialised, then registered, in order; the first failure ends it.
 [[nodiscard]] Status add_core_namespaces(ShellState& state, const std::vector<std::shared_ptr<Facility>>& core);
-
-// The facility that carries channel data; listed in no table and never refused.
-void add_channel_facility(ShellState& state);
 
 // Initialises the builder's facilities in list order, each with its entry of the
 // plugin-settings map, and registers them; the first failure ends it.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "uskel/command_call.hpp"
-#include "uskel/dialog_facility.hpp"
+#include "uskel/facilities/dialog_facility.hpp"
 
 namespace scribane::testing {
 

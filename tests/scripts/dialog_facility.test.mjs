@@ -7,7 +7,7 @@ import vm from "node:vm";
 import { fileURLToPath } from "node:url";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const source = fs.readFileSync(path.resolve(here, "../../src/uskel/scripts/dialog_facility.js"), "utf8");
+const source = fs.readFileSync(path.resolve(here, "../../src/uskel/facilities/scripts/dialog_facility.js"), "utf8");
 
 function makePage(respond) {
   const calls = [];

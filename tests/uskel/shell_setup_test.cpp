@@ -5,6 +5,7 @@
 #include "config/shell_configuration.hpp"
 #include "uskel/bridge.hpp"
 #include "uskel/command_name.hpp"
+#include "uskel/facilities/channel_facility.hpp"
 #include "uskel/json_text.hpp"
 #include "uskel/page_scripts.hpp"
 #include "uskel/runtime_environment.hpp"
@@ -118,8 +119,8 @@ TEST(ShellState, FailingCoreNamespaceEndsStartUp) {
 
 TEST(ChannelFacility, FetchTakesStoredDataOnceByHeaderId) {
     auto store = std::make_shared<ChannelStore>();
-    store->put(7, {InvokeResponse::Kind::Resolve, InvokeResponse::Body::Raw, "bytes"});
-    const std::shared_ptr<Facility> channel = make_channel_facility(store);
+    store->put(7, Reply::raw("bytes"));
+    const std::shared_ptr<Facility> channel = std::make_shared<ChannelFacility>(store);
     auto fetch = [&](Headers headers) {
         std::optional<InvokeResponse> reply;
         CommandCall call{{nullptr, "", {}, std::move(headers)},

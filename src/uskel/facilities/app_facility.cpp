@@ -1,6 +1,6 @@
 #include "uskel/facilities/app_facility.hpp"
 
-#include "uskel/facilities/call_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 #include "uskel/facilities/event_facility.hpp"
 #include "uskel/facilities/json_writer.hpp"
 #include "uskel/json_text.hpp"

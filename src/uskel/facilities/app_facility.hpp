@@ -18,6 +18,9 @@
 
 namespace scribane::uskel {
 
+// The shell's own version, as the "uskel_version" command reports it.
+inline constexpr std::string_view uskel_version = "1.0.0";
+
 struct AppInfo {
     std::string name;
     std::string version;

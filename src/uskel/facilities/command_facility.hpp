@@ -19,16 +19,6 @@
 
 namespace scribane::uskel {
 
-// What a command resolves with: a JSON text, or raw bytes.
-struct Reply {
-    InvokeResponse::Body body = InvokeResponse::Body::Json;
-    std::string data;
-
-    [[nodiscard]] static Reply json(std::string json_text) { return {InvokeResponse::Body::Json, std::move(json_text)}; }
-    [[nodiscard]] static Reply raw(std::string bytes) { return {InvokeResponse::Body::Raw, std::move(bytes)}; }
-    [[nodiscard]] static Reply null() { return json("null"); }
-};
-
 using CommandResult = Result<Reply>;
 
 // The labels of the webview that made the call, and of its window; empty without one.

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "support/result.hpp"
-#include "uskel/facilities/call_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 #include "uskel/facilities/command_facility.hpp"
 #include "uskel/facilities/page_sink.hpp"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "uskel/facilities/call_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 #include "uskel/facilities/command_facility.hpp"
 #include "uskel/facilities/resource_table.hpp"
 #include "uskel/facilities/rgba_image.hpp"

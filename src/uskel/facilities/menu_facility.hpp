@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "uskel/facilities/call_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 #include "uskel/facilities/command_facility.hpp"
 #include "uskel/facilities/image_facility.hpp"
 #include "uskel/facilities/menu_model.hpp"

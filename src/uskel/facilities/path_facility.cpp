@@ -1,6 +1,6 @@
 #include "uskel/facilities/path_facility.hpp"
 
-#include "uskel/facilities/call_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 #include "uskel/facilities/json_writer.hpp"
 #include "uskel/facilities/path_text.hpp"
 #include "uskel/json_text.hpp"

@@ -1,6 +1,6 @@
 #include "uskel/facilities/resource_table.hpp"
 
-#include "uskel/facilities/call_arguments.hpp"
+#include "uskel/call_arguments.hpp"
 
 namespace scribane::uskel {
 

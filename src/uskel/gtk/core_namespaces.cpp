@@ -1,6 +1,5 @@
 #include "uskel/gtk/core_namespaces.hpp"
 
-#include "uskel/core_facilities.hpp"
 #include "uskel/facilities/gtk/pixbuf_image_decoder.hpp"
 #include "uskel/facilities/image_facility.hpp"
 #include "uskel/facilities/path_facility.hpp"

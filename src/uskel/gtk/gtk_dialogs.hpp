@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "uskel/dialog_facility.hpp"
+#include "uskel/facilities/dialog_facility.hpp"
 
 namespace scribane::uskel::gtk {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fatal_report.hpp"
+#include "uskel/facilities/channel_facility.hpp"
 #include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/runtime_environment.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../commands/call_fixture.hpp"
-#include "uskel/dialog_facility.hpp"
+#include "uskel/facilities/dialog_facility.hpp"
 #include "uskel/json_text.hpp"
 
 namespace scribane::uskel {

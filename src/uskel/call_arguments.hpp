@@ -1,16 +1,27 @@
 #pragma once
-// The named arguments of one facility command: the members of the payload's top-level JSON
-// object. Errors read as the bridge's other argument errors:
-//   "invalid args `{key}` for command `{command}`: {detail}"
-// (missing key, wrong type with the found value described, bytes payload). Nested values are
-// named by a dotted key ("options.text", "items.2").
+// The named arguments of one page command: the members of the payload's top-level JSON object,
+// looked up by exact, byte-for-byte name (the last one wins when a name repeats). A payload that
+// is raw bytes, not an object or not readable JSON has no members.
+//
+// A failed decoding reads "invalid args `{key}` for command `{command}`: {detail}", the detail
+// being one of
+//   "command {command} expected a value for key {key} but the IPC call used a bytes payload"
+//   "command {command} missing required key {key}"
+//   "invalid type: {found}, expected {expected}"
+// with {found} "null", "boolean `true`", "integer `5`", "floating point `1.5`", "string",
+// "sequence", "map". Nested values are named by a dotted key ("options.text", "items.2").
 //
 // A required argument that is absent is "missing"; null where a value is required is a wrong
 // type; an optional argument may be absent or null.
+//
+// The top-level object is read in place, inside the payload's own buffer; a member that is read
+// as a JSON value (a number, a list, an object) is parsed on its own, so a large text member is
+// never copied into a parsed tree.
 
 #include <simdjson.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,11 +34,22 @@ namespace scribane::uskel {
 
 using JsonElement = simdjson::dom::element;
 
+enum class JsonKind { Null, Boolean, Number, String, Array, Object };
+
+[[nodiscard]] JsonKind json_kind(simdjson::dom::element_type type) noexcept;
+
+// {found} for a JSON value of `kind` whose text is `token` (its text matters for booleans and
+// numbers only). Numbers without fraction or exponent that fit 64 bits are integers; any other
+// number is written in its shortest round-trip form, always with a decimal point.
+[[nodiscard]] std::string describe_found(JsonKind kind, std::string_view token);
+
+// The error of an argument that is well-typed but not acceptable, or of any other `detail`.
+[[nodiscard]] Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail);
+[[nodiscard]] Error bytes_payload(std::string_view command, std::string_view key);
+[[nodiscard]] Error missing_key(std::string_view command, std::string_view key);
 // The error of a value of the wrong type: "... invalid type: {found}, expected {expected}".
 [[nodiscard]] Error wrong_type(std::string_view command, std::string_view key, JsonElement found,
                                std::string_view expected);
-// An argument that is well-typed but not acceptable: "invalid args `{key}` for command `{command}`: {detail}".
-[[nodiscard]] Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail);
 
 // Element readers for nested values.
 [[nodiscard]] Result<std::string> element_text(std::string_view command, std::string_view key, JsonElement value);
@@ -45,11 +67,15 @@ using JsonElement = simdjson::dom::element;
 
 class CallArguments {
 public:
-    CallArguments(std::string_view command, const InvokePayload& payload);
+    // Reads `payload` in place (it may get padding room appended to its capacity, never to its
+    // text); `payload` must outlive this object, and so must every element it hands out.
+    CallArguments(std::string_view command, InvokePayload& payload);
+    ~CallArguments();
     CallArguments(const CallArguments&) = delete;
     CallArguments& operator=(const CallArguments&) = delete;
 
     [[nodiscard]] const std::string& command() const noexcept { return command_; }
+    [[nodiscard]] bool is_raw() const noexcept { return raw_; }
 
     // The member, null included; none when absent.
     [[nodiscard]] std::optional<JsonElement> find(std::string_view key) const;
@@ -58,7 +84,9 @@ public:
     // The member unless absent or null.
     [[nodiscard]] Result<std::optional<JsonElement>> optional(std::string_view key) const;
 
+    // A required text argument: a copy of the JSON string's text.
     [[nodiscard]] Result<std::string> text(std::string_view key) const;
+    // An optional text argument: none when absent or null.
     [[nodiscard]] Result<std::optional<std::string>> optional_text(std::string_view key) const;
     [[nodiscard]] Result<bool> boolean(std::string_view key) const;
     [[nodiscard]] Result<double> number(std::string_view key) const;
@@ -66,11 +94,16 @@ public:
     [[nodiscard]] Result<std::string> bytes(std::string_view key) const;
     [[nodiscard]] Result<std::vector<std::string>> texts(std::string_view key) const;
 
+    // A required text argument decoded inside the payload's own buffer, without a copy: the
+    // view lives as long as the payload. The last read of this object: the payload is no longer
+    // JSON afterwards, so every later look-up finds nothing.
+    [[nodiscard]] Result<std::string_view> take_text_in_place(std::string_view key);
+
 private:
+    struct Reader;
     std::string command_;
-    bool raw_ = false;
-    simdjson::dom::parser parser_;
-    std::optional<simdjson::dom::object> object_;
+    bool raw_;
+    std::unique_ptr<Reader> reader_;
 };
 
 }  // namespace scribane::uskel

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "uskel/facility.hpp"
+#include "uskel/facilities/command_facility.hpp"
 
 namespace scribane::uskel {
 
@@ -60,17 +60,21 @@ public:
     [[nodiscard]] virtual std::string show_message(MessageDialogRequest request) = 0;
 };
 
-class DialogFacility final : public Facility {
+class DialogFacility final : public CommandFacility<DialogFacility> {
 public:
     explicit DialogFacility(std::unique_ptr<DialogBackend> backend);
 
     [[nodiscard]] std::string_view name() const noexcept override { return "dialog"; }
-    bool handle(std::string_view command, CommandCall& call) override;
+    [[nodiscard]] static const Table& command_table();
     [[nodiscard]] std::vector<std::string_view> page_scripts() const override;
 
     [[nodiscard]] std::optional<PickedPath> show_save_dialog(FileDialogRequest request);
     [[nodiscard]] std::optional<PickedPath> show_open_dialog(FileDialogRequest request);
     [[nodiscard]] std::string show_message(MessageDialogRequest request);
+
+    CommandResult message(CommandCall& call);
+    CommandResult open(CommandCall& call);
+    CommandResult save(CommandCall& call);
 
 private:
     std::unique_ptr<DialogBackend> backend_;
