@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "support/ascii.hpp"
+
 namespace scribane::os::windows {
 namespace {
 
@@ -13,7 +15,6 @@ struct PathLayout {
     bool has_root = false;
 };
 
-constexpr bool is_ascii_letter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 constexpr bool is_separator(char c, PrefixKind kind) noexcept {
     // After "\\?\" the system takes "/" as an ordinary character.
@@ -43,7 +44,7 @@ PathLayout layout_of(std::string_view path) noexcept {
             if (prefix_end < path.size()) {
                 prefix_end = name_end(path, prefix_end + 1, layout.kind);
             }
-        } else if (rest.size() >= 2 && is_ascii_letter(rest[0]) && rest[1] == ':' &&
+        } else if (rest.size() >= 2 && ascii::is_letter(rest[0]) && rest[1] == ':' &&
                    (rest.size() == 2 || rest[2] == '\\')) {
             // \\?\C:
             prefix_end = 6;
@@ -67,7 +68,7 @@ PathLayout layout_of(std::string_view path) noexcept {
                 }
             }
         }
-    } else if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':') {
+    } else if (path.size() >= 2 && ascii::is_letter(path[0]) && path[1] == ':') {
         layout.kind = PrefixKind::Disk;
         prefix_end = 2;
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "support/ascii.hpp"
 #include "support/utf8.hpp"
 
 namespace scribane::uskel {
@@ -248,17 +249,10 @@ std::string element_json(JsonElement value) { return simdjson::to_string(value);
 
 namespace {
 
-[[nodiscard]] int hex_digit(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 [[nodiscard]] bool read_hex4(const char*& p, unsigned& value) noexcept {
     value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hex_digit(*p++);
+        const int digit = ascii::hex_digit_value(*p++);
         if (digit < 0) {
             return false;
         }

@@ -3,37 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "web/percent_encoding.hpp"
+
 namespace scribane::uskel {
-
-namespace {
-
-[[nodiscard]] int hex_value(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::optional<std::string> command_from_request_path(std::string_view path) {
     if (path.empty() || path[0] != '/') return std::nullopt;
-    path.remove_prefix(1);
-    std::string command;
-    command.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        char c = path[i];
-        if (c == '%') {
-            const int high = i + 2 < path.size() ? hex_value(path[i + 1]) : -1;
-            const int low = i + 2 < path.size() ? hex_value(path[i + 2]) : -1;
-            if (high < 0 || low < 0) return std::nullopt;
-            c = static_cast<char>(static_cast<unsigned char>(high << 4 | low));
-            i += 2;
-        }
-        // A NUL would cut the command short wherever it is handled as a C string.
-        if (c == '\0') return std::nullopt;
-        command += c;
-    }
+    std::optional<std::string> command = web::percent_decode_strict(path.substr(1));
+    // A NUL would cut the command short wherever it is handled as a C string.
+    if (!command || command->find('\0') != std::string::npos) return std::nullopt;
     return command;
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/ascii.hpp"
+
 namespace scribane::uskel {
 
 namespace {
@@ -106,12 +108,9 @@ private:
         unit = 0;
         for (int i = 0; i < 4; ++i, ++at_) {
             const char c = *at_;
-            unsigned digit = 0;
-            if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-            else return false;
-            unit = unit * 16 + digit;
+            const int digit = ascii::hex_digit_value(c);
+            if (digit < 0) return false;
+            unit = unit * 16 + static_cast<unsigned>(digit);
         }
         return true;
     }

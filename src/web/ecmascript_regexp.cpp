@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/ascii.hpp"
 #include "support/utf8.hpp"
 #include "web/ecmascript_regexp_properties.hpp"
 #include "web/ecmascript_regexp_unicode.hpp"
@@ -39,15 +40,6 @@ constexpr std::uint32_t max_bound = 65535;  // PCRE2's largest repeat count
 constexpr std::size_t max_nesting = 250;    // PCRE2's default limit on nested parentheses
 
 bool is_surrogate(char32_t c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
-bool is_digit(char32_t c) noexcept { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char32_t c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int hex_value(char32_t c) noexcept {
-    if (is_digit(c)) return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    return -1;
-}
 
 bool is_syntax_character(char32_t c) noexcept {
     return std::u32string_view(U"^$\\.*+?()[]{}|").find(c) != std::u32string_view::npos;
@@ -450,7 +442,7 @@ private:
 
     std::u32string digits() {
         std::u32string text;
-        while (is_digit(peek()) && !at_end()) text += source_[pos_++];
+        while (ascii::is_digit(peek()) && !at_end()) text += source_[pos_++];
         return text;
     }
 
@@ -473,7 +465,7 @@ private:
         const char32_t c = peek();
         if (c >= '1' && c <= '9') {
             std::uint64_t number = 0;
-            while (is_digit(peek()) && !at_end()) {
+            while (ascii::is_digit(peek()) && !at_end()) {
                 number = std::min<std::uint64_t>(number * 10 + (source_[pos_++] - '0'), UINT32_MAX);
             }
             add_backreference(start, static_cast<std::uint32_t>(number), {});
@@ -542,7 +534,7 @@ private:
                 has_value = true;
                 continue;
             }
-            if (!is_ascii_letter(c) && !is_digit(c) && c != '_') {
+            if (!ascii::is_letter(c) && !ascii::is_digit(c) && c != '_') {
                 fail_at(pos_ - 1, "invalid character in a property name");
                 return std::nullopt;
             }
@@ -599,16 +591,16 @@ private:
             case 't': value = 0x09; return true;
             case 'v': value = 0x0B; return true;
             case 'c':
-                if (!is_ascii_letter(peek()) || at_end()) return fail("\"\\c\" must be followed by a letter");
+                if (!ascii::is_letter(peek()) || at_end()) return fail("\"\\c\" must be followed by a letter");
                 value = source_[pos_++] % 32;
                 return true;
             case '0':
-                if (is_digit(peek()) && !at_end()) return fail("octal escapes are not allowed");
+                if (ascii::is_digit(peek()) && !at_end()) return fail("octal escapes are not allowed");
                 value = 0;
                 return true;
             case 'x': {
-                const int high = hex_value(peek());
-                const int low = hex_value(peek(1));
+                const int high = ascii::hex_digit_value(peek());
+                const int low = ascii::hex_digit_value(peek(1));
                 if (!has(2) || high < 0 || low < 0) return fail("\"\\x\" must be followed by two hex digits");
                 pos_ += 2;
                 value = static_cast<char32_t>(high * 16 + low);
@@ -639,8 +631,9 @@ private:
         if (eat('{')) {
             std::uint32_t v = 0;
             std::size_t count = 0;
-            while (hex_value(peek()) >= 0 && !at_end()) {
-                v = std::min<std::uint32_t>(v * 16 + static_cast<std::uint32_t>(hex_value(source_[pos_++])), 0x110000);
+            while (ascii::hex_digit_value(peek()) >= 0 && !at_end()) {
+                const auto digit = static_cast<std::uint32_t>(ascii::hex_digit_value(source_[pos_++]));
+                v = std::min<std::uint32_t>(v * 16 + digit, 0x110000);
                 ++count;
             }
             if (count == 0 || !eat('}')) return fail("invalid \"\\u{…}\" escape");
@@ -652,7 +645,7 @@ private:
             if (pos_ + at + 4 > source_.size()) return std::nullopt;
             char32_t v = 0;
             for (std::size_t i = 0; i < 4; ++i) {
-                const int digit = hex_value(source_[pos_ + at + i]);
+                const int digit = ascii::hex_digit_value(source_[pos_ + at + i]);
                 if (digit < 0) return std::nullopt;
                 v = v * 16 + static_cast<char32_t>(digit);
             }

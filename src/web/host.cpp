@@ -7,29 +7,18 @@
 #include <optional>
 #include <vector>
 
+#include "support/ascii.hpp"
 #include "web/percent_encoding.hpp"
 
 namespace scribane::web {
 
 namespace {
 
-bool is_ascii_digit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 
-bool is_ascii_hex_digit(unsigned char c) noexcept {
-    return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
-unsigned hex_digit_value(unsigned char c) noexcept {
-    if (is_ascii_digit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10U;
-    return c - 'A' + 10U;
-}
-
-char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool starts_with_xn(std::string_view label) noexcept {
-    return label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' && label[2] == '-' &&
-           label[3] == '-';
+    return ascii::starts_with_lower(label, "xn--");
 }
 
 bool is_ascii(std::string_view s) noexcept {
@@ -63,10 +52,10 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) noexcept 
         const auto c = static_cast<unsigned char>(ch);
         unsigned digit = 0;
         if (radix == 16) {
-            if (!is_ascii_hex_digit(c)) return std::nullopt;
-            digit = hex_digit_value(c);
+            if (!ascii::is_hex_digit(c)) return std::nullopt;
+            digit = static_cast<unsigned>(ascii::hex_digit_value(c));
         } else {
-            if (!is_ascii_digit(c)) return std::nullopt;
+            if (!ascii::is_digit(c)) return std::nullopt;
             digit = static_cast<unsigned>(c - '0');
             if (digit >= radix) return std::nullopt;
         }
@@ -221,7 +210,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
         result = std::move(ascii).value();
     } else {
         result.assign(domain);
-        for (char& c : result) c = ascii_lower(c);
+        for (char& c : result) c = ascii::to_lower(c);
     }
     // 3.1. An empty result is a failure.
     if (result.empty()) return make_error("empty host");
@@ -248,7 +237,7 @@ bool ends_in_a_number(std::string_view input) noexcept {
     // 4. All ASCII digits.
     if (!last.empty()) {
         bool digits = true;
-        for (char c : last) digits = digits && is_ascii_digit(static_cast<unsigned char>(c));
+        for (char c : last) digits = digits && ascii::is_digit(static_cast<unsigned char>(c));
         if (digits) return true;
     }
     // 5. Parses as an IPv4 number (that is, "0x…").
@@ -310,8 +299,8 @@ Result<Ipv6Address> parse_ipv6(std::string_view input) {
         }
         unsigned value = 0;
         std::size_t length = 0;
-        while (length < 4 && at(pointer) != -1 && is_ascii_hex_digit(static_cast<unsigned char>(at(pointer)))) {
-            value = value * 0x10 + hex_digit_value(static_cast<unsigned char>(at(pointer)));
+        while (length < 4 && at(pointer) != -1 && ascii::is_hex_digit(at(pointer))) {
+            value = value * 0x10 + static_cast<unsigned>(ascii::hex_digit_value(at(pointer)));
             ++pointer;
             ++length;
         }
@@ -330,10 +319,10 @@ Result<Ipv6Address> parse_ipv6(std::string_view input) {
                         return fail("bad IPv4 part");
                     }
                 }
-                if (at(pointer) == -1 || !is_ascii_digit(static_cast<unsigned char>(at(pointer)))) {
+                if (at(pointer) == -1 || !ascii::is_digit(static_cast<unsigned char>(at(pointer)))) {
                     return fail("bad IPv4 part");
                 }
-                while (at(pointer) != -1 && is_ascii_digit(static_cast<unsigned char>(at(pointer)))) {
+                while (at(pointer) != -1 && ascii::is_digit(static_cast<unsigned char>(at(pointer)))) {
                     const int number = at(pointer) - '0';
                     if (ipv4_piece == -1) {
                         ipv4_piece = number;

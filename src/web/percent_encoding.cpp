@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/ascii.hpp"
 #include "support/utf8.hpp"
 
 namespace scribane::web {
@@ -43,13 +44,6 @@ constexpr std::array<std::uint8_t, 256> encode_table = make_table();
 
 constexpr char hex_upper[] = "0123456789ABCDEF";
 
-int hex_value(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 bool in_encode_set(unsigned char c, EncodeSet set) noexcept { return (encode_table[c] & bit(set)) != 0; }
@@ -89,8 +83,8 @@ std::string percent_decode(std::string_view input) {
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
         if (input[i] == '%' && i + 2 < input.size()) {
-            const int hi = hex_value(input[i + 1]);
-            const int lo = hex_value(input[i + 2]);
+            const int hi = ascii::hex_digit_value(input[i + 1]);
+            const int lo = ascii::hex_digit_value(input[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;
@@ -98,6 +92,25 @@ std::string percent_decode(std::string_view input) {
             }
         }
         out += input[i];
+    }
+    return out;
+}
+
+std::optional<std::string> percent_decode_strict(std::string_view input, std::string_view refused) {
+    std::string out;
+    out.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] != '%') {
+            out += input[i];
+            continue;
+        }
+        const int high = i + 2 < input.size() ? ascii::hex_digit_value(input[i + 1]) : -1;
+        const int low = i + 2 < input.size() ? ascii::hex_digit_value(input[i + 2]) : -1;
+        if (high < 0 || low < 0) return std::nullopt;
+        const char byte = static_cast<char>(high * 16 + low);
+        if (refused.find(byte) != std::string_view::npos) return std::nullopt;
+        out += byte;
+        i += 2;
     }
     return out;
 }

@@ -5,6 +5,7 @@
 // C0 control < fragment; C0 control < query < special-query; query < path < userinfo < component.
 // Bytes at or above 0x80 are in every set, so UTF-8 input is percent-encoded byte by byte.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ void append_percent_encoded(std::string& out, std::string_view input, EncodeSet 
 
 // Percent-decodes bytes: "%XX" with two hex digits becomes that byte, anything else stays.
 [[nodiscard]] std::string percent_decode(std::string_view input);
+
+// Percent-decodes bytes strictly: none where a "%" is not followed by two hex digits, or where an
+// escape decodes to one of the `refused` bytes.
+[[nodiscard]] std::optional<std::string> percent_decode_strict(std::string_view input, std::string_view refused = {});
 
 // Replaces every ill-formed UTF-8 sequence with U+FFFD, as a UTF-8 decode does.
 [[nodiscard]] std::string to_valid_utf8(std::string_view input);

@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "support/ascii.hpp"
+
 namespace scribane::web {
 namespace {
 
@@ -10,15 +12,14 @@ Error version_error(std::string_view text, std::string_view reason) {
     return make_error("invalid semantic version \"" + std::string(text) + "\": " + std::string(reason));
 }
 
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 bool is_identifier_character(char c) noexcept {
-    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+    return ascii::is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
 }
 
 bool is_numeric(std::string_view s) noexcept {
     for (const char c : s) {
-        if (!is_digit(c)) return false;
+        if (!ascii::is_digit(c)) return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "support/ascii.hpp"
 #include "web/host.hpp"
 #include "web/percent_encoding.hpp"
 
@@ -12,36 +13,28 @@ namespace {
 
 constexpr int eof = -1;
 
-bool is_ascii_alpha(int c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(int c) noexcept { return c >= '0' && c <= '9'; }
-bool is_ascii_alphanumeric(int c) noexcept { return is_ascii_alpha(c) || is_ascii_digit(c); }
-char ascii_lower(int c) noexcept { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
+bool is_ascii_alphanumeric(int c) noexcept { return ascii::is_letter(c) || ascii::is_digit(c); }
+char ascii_lower(int c) noexcept { return static_cast<char>(ascii::to_lower(c)); }
 
 bool is_special_scheme(std::string_view scheme) noexcept {
     return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
            scheme == "file";
 }
 
-bool equals_ascii_ci(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    }
-    return true;
-}
 
-bool is_single_dot_segment(std::string_view s) noexcept { return s == "." || equals_ascii_ci(s, "%2e"); }
+bool is_single_dot_segment(std::string_view s) noexcept { return s == "." || ascii::equals_lower(s, "%2e"); }
 
 bool is_double_dot_segment(std::string_view s) noexcept {
-    return s == ".." || equals_ascii_ci(s, ".%2e") || equals_ascii_ci(s, "%2e.") || equals_ascii_ci(s, "%2e%2e");
+    return s == ".." || ascii::equals_lower(s, ".%2e") || ascii::equals_lower(s, "%2e.") ||
+           ascii::equals_lower(s, "%2e%2e");
 }
 
 // Two code points: an ASCII alpha and ':' or '|' (normalized: ':' only).
 bool is_windows_drive_letter(std::string_view s) noexcept {
-    return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
+    return s.size() == 2 && ascii::is_letter(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
 }
 bool is_normalized_windows_drive_letter(std::string_view s) noexcept {
-    return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
+    return s.size() == 2 && ascii::is_letter(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
 // A drive letter followed by nothing or by one of / \ ? #.
@@ -141,7 +134,7 @@ Status UrlParser::run() {
         const int c = at(pointer_);
         switch (state) {
             case S::SchemeStart:
-                if (is_ascii_alpha(c)) {
+                if (ascii::is_letter(c)) {
                     buffer_ += ascii_lower(c);
                     state = S::Scheme;
                 } else if (!override_) {
@@ -346,7 +339,7 @@ Status UrlParser::run() {
                 break;
 
             case S::Port:
-                if (is_ascii_digit(c)) {
+                if (ascii::is_digit(c)) {
                     buffer_ += static_cast<char>(c);
                 } else if (c == eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\') || override_) {
                     if (!buffer_.empty()) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "support/ascii.hpp"
 #include "web/percent_encoding.hpp"
 #include "web/url.hpp"
 
@@ -29,13 +30,12 @@ bool is_ascii_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') ||
 
 // A scheme: an ASCII letter, then letters, digits, "+", "-" and "."; the parser lower-cases it.
 std::optional<std::string> plain_scheme(std::string_view value) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (value.empty() || !letter(value.front())) return std::nullopt;
+    if (value.empty() || !ascii::is_letter(value.front())) return std::nullopt;
     std::string result(value);
     for (char& c : result) {
-        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        if (!letter(c) && !other) return std::nullopt;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const bool other = ascii::is_digit(c) || c == '+' || c == '-' || c == '.';
+        if (!ascii::is_letter(c) && !other) return std::nullopt;
+        c = ascii::to_lower(c);
     }
     return result;
 }
@@ -132,9 +132,8 @@ Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
     std::string result;
     result.reserve(value.size());
     for (const char c : value) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex && c != '[' && c != ']' && c != ':') return invalid("IPv6 hostname", value);
-        result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (!ascii::is_hex_digit(c) && c != '[' && c != ']' && c != ':') return invalid("IPv6 hostname", value);
+        result += ascii::to_lower(c);
     }
     return result;
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "support/ascii.hpp"
 #include "web/url_pattern_tokenizer.hpp"
 
 namespace scribane::web {
 
 namespace {
 
-bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 std::string_view modifier_to_string(PartModifier modifier) noexcept {
     switch (modifier) {
@@ -363,7 +363,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             }
             continue;
         }
-        const bool custom_name = !part.name.empty() && !is_ascii_digit(part.name[0]);
+        const bool custom_name = !part.name.empty() && !ascii::is_digit(part.name[0]);
         bool needs_grouping = !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
         // ":name" followed by text that would read as more name, or by a numbered group.
         if (!needs_grouping && custom_name && part.type == PartType::SegmentWildcard &&
@@ -374,7 +374,7 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
                     needs_grouping = true;
                 }
             } else {
-                needs_grouping = !next->name.empty() && is_ascii_digit(next->name[0]);
+                needs_grouping = !next->name.empty() && ascii::is_digit(next->name[0]);
             }
         }
         // Text ending with the prefix char would otherwise become this part's prefix.

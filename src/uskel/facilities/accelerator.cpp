@@ -3,20 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "support/ascii.hpp"
+
 namespace scribane::uskel {
 
 namespace {
 
-[[nodiscard]] std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 [[nodiscard]] std::uint8_t modifier_of(std::string_view name) {
-    const std::string word = lower(name);
+    const std::string word = ascii::to_lower(name);
     if (word == "ctrl" || word == "control" || word == "cmdorctrl" || word == "commandorcontrol" || word == "cmdorcontrol" ||
         word == "commandorctrl") {
         return Accelerator::Ctrl;
@@ -30,9 +24,7 @@ namespace {
 [[nodiscard]] std::string key_of(std::string_view name) {
     if (name.size() == 1) {
         const char c = name[0];
-        if (c >= 'a' && c <= 'z') return std::string(1, c);
-        if (c >= 'A' && c <= 'Z') return std::string(1, static_cast<char>(c - 'A' + 'a'));
-        if (c >= '0' && c <= '9') return std::string(1, c);
+        if (ascii::is_letter(c) || ascii::is_digit(c)) return std::string(1, ascii::to_lower(c));
         static constexpr std::array<std::pair<char, std::string_view>, 11> punctuation = {{
             {'-', "minus"}, {'=', "equal"}, {'[', "bracketleft"}, {']', "bracketright"}, {';', "semicolon"},
             {'\'', "apostrophe"}, {',', "comma"}, {'.', "period"}, {'/', "slash"}, {'\\', "backslash"}, {'`', "grave"},
@@ -42,7 +34,7 @@ namespace {
         }
         return {};
     }
-    const std::string word = lower(name);
+    const std::string word = ascii::to_lower(name);
     if (word.size() >= 2 && word[0] == 'f') {
         int number = 0;
         for (std::size_t i = 1; i < word.size(); ++i) {

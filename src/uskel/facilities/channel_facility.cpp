@@ -1,25 +1,20 @@
 #include "uskel/facilities/channel_facility.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "support/ascii.hpp"
 #include "uskel/call_fields.hpp"
 
 namespace scribane::uskel {
 
 namespace {
 
-[[nodiscard]] bool is_channel_id_header(std::string_view name) noexcept {
-    static constexpr std::string_view wanted = "uskel-channel-id";
-    return std::ranges::equal(name, wanted, [](char c, char w) { return (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == w; });
-}
-
 // The first "Uskel-Channel-Id" header decides; none when it is absent or malformed.
 std::optional<std::uint32_t> channel_id(const Headers& headers) {
     for (const auto& [name, value] : headers) {
-        if (is_channel_id_header(name)) return parse_call_id(value);
+        if (ascii::equals_lower(name, "uskel-channel-id")) return parse_call_id(value);
     }
     return std::nullopt;
 }

@@ -4,49 +4,14 @@
 
 #include <cmath>
 
+#include "support/ascii.hpp"
+#include "web/percent_encoding.hpp"
 #include "uskel/facilities/json_writer.hpp"
 
 namespace scribane::uskel {
 
 namespace {
 
-bool starts_with_no_case(std::string_view text, std::string_view prefix) noexcept {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-int hex_value(char c) noexcept {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Percent-decodes a path; none for a malformed escape or one that decodes to NUL or "/".
-std::optional<std::string> decode_path(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hex_value(text[i + 1]);
-        const int low = hex_value(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        const char byte = static_cast<char>(high * 16 + low);
-        if (byte == '\0' || byte == '/') return std::nullopt;
-        out += byte;
-        i += 2;
-    }
-    return out;
-}
 
 std::string_view trimmed(std::string_view line) noexcept {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -62,7 +27,7 @@ void write_position(JsonWriter& json, PhysicalPosition position) {
 }  // namespace
 
 std::optional<std::string> local_path_from_file_uri(std::string_view uri) {
-    if (!starts_with_no_case(uri, "file:/")) return std::nullopt;
+    if (!ascii::starts_with_lower(uri, "file:/")) return std::nullopt;
     std::string_view rest = uri.substr(5);
     if (rest.find('#') != std::string_view::npos) return std::nullopt;
     if (rest.starts_with("//")) {
@@ -71,10 +36,11 @@ std::optional<std::string> local_path_from_file_uri(std::string_view uri) {
         const std::size_t slash = rest.find('/');
         if (slash == std::string_view::npos) return std::nullopt;
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && starts_with_no_case(host, "localhost"))) return std::nullopt;
+        if (!host.empty() && !ascii::equals_lower(host, "localhost")) return std::nullopt;
         rest.remove_prefix(slash);
     }
-    std::optional<std::string> path = decode_path(rest);
+    // An escape may not decode to NUL or "/".
+    std::optional<std::string> path = web::percent_decode_strict(rest, std::string_view("\0/", 2));
     if (!path || !simdjson::validate_utf8(path->data(), path->size())) return std::nullopt;
     return path;
 }
