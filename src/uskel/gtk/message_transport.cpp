@@ -70,10 +70,10 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     GVariant* payload = nullptr;
     g_variant_get(fields, "(t&s@ay&sa(ss)@ay)", &document, &origin, &command, &key, &headers, &payload);
     IncomingCall call;
+    const GVariantPtr held_command(command);
+    const GVariantPtr held_payload(payload);
     call.command = byte_string(command);
     call.payload = InvokePayload{InvokePayload::Kind::Json, byte_string(payload)};
-    g_variant_unref(command);
-    g_variant_unref(payload);
     const gchar* name = nullptr;
     const gchar* value = nullptr;
     while (g_variant_iter_next(headers, "(&s&s)", &name, &value)) call.headers.emplace_back(name, value);

@@ -1,6 +1,6 @@
 #pragma once
 // Owners of what GLib hands over: move-only owners of GObject references, shared ones for
-// callbacks that must be copyable, and owners of GLib strings and byte buffers.
+// callbacks that must be copyable, and owners of GLib strings, byte buffers and variants.
 
 #include <glib-object.h>
 
@@ -62,6 +62,11 @@ struct GBytesUnref {
     void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
+struct GVariantUnref {
+    void operator()(GVariant* value) const noexcept { g_variant_unref(value); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 // Bytes that own `text` itself: no copy is made.
 [[nodiscard]] inline GBytesPtr bytes_owning(std::string text) {

@@ -38,6 +38,7 @@ namespace {
 using scribane::uskel::gtk::GBytesPtr;
 using scribane::uskel::gtk::GCharPtr;
 using scribane::uskel::gtk::GObjectPtr;
+using scribane::uskel::gtk::GVariantPtr;
 
 WebKitWebExtension* the_extension = nullptr;
 std::string function_name;
@@ -84,7 +85,7 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     guint64 id = 0;
     GVariant* script = nullptr;
     g_variant_get(fields, "(t@ay)", &id, &script);
-    const std::unique_ptr<GVariant, void (*)(GVariant*)> held_script(script, g_variant_unref);
+    const GVariantPtr held_script(script);
     if (WebKitFrame* frame = frame_of_document(page, id)) {
         const GObjectPtr<JSCContext> context(
             webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
