@@ -237,9 +237,8 @@ Result<std::vector<std::string>> element_texts(std::string_view command, std::st
     std::vector<std::string> texts;
     std::size_t at = 0;
     for (JsonElement item : list) {
-        auto text = element_text(command, std::string(key) + "." + std::to_string(at), item);
-        if (!text) return std::move(text).error();
-        texts.push_back(std::move(text).value());
+        SCRIBANE_TRY_ASSIGN(text, element_text(command, std::string(key) + "." + std::to_string(at), item));
+        texts.push_back(std::move(text));
         ++at;
     }
     return texts;

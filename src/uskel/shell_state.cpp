@@ -26,14 +26,13 @@ config::OwnPages own_pages(const config::ShellSettings& settings) {
 
 Result<std::unique_ptr<ShellState>> build_shell_state(ShellBuilder builder, config::ShellConfiguration configuration,
                                                       DiagnosticSink diagnostics) {
-    Result<BridgeKey> key = BridgeKey::draw();
-    if (!key) return std::move(key).error();
+    SCRIBANE_TRY_ASSIGN(key, BridgeKey::draw());
 
     // The bridge comes second: its decider refers to the authority inside the state.
     auto state = std::make_unique<ShellState>(ShellState{.configuration = std::move(configuration),
                                                          .builder_facilities = builder.take_facilities(),
                                                          .bridge = nullptr});
-    state->bridge = std::make_unique<Bridge>(std::move(key).value(), own_pages(state->configuration.settings),
+    state->bridge = std::make_unique<Bridge>(std::move(key), own_pages(state->configuration.settings),
                                              make_authority_decider(state->configuration.access_authority),
                                              state->facilities, builder.take_command_handler(), std::move(diagnostics));
     return state;

@@ -65,9 +65,7 @@ public:
                     break;
                 case State::Protocol:
                     if (is_protocol_suffix()) {
-                        if (auto status = compute_protocol_matches_special_scheme(); !status) {
-                            return std::move(status).error();
-                        }
+                        SCRIBANE_TRY(compute_protocol_matches_special_scheme());
                         State next_state = State::Pathname;
                         std::size_t skip = 1;
                         if (next_is_authority_slashes()) {
@@ -229,9 +227,8 @@ private:
 
     Status compute_protocol_matches_special_scheme() {
         const std::string protocol_string = make_component_string();
-        Result<Component> protocol = compile_component(protocol_string, canonicalize_protocol, default_options);
-        if (!protocol) return std::move(protocol).error();
-        if (protocol_component_matches_special_scheme(*protocol)) protocol_matches_special_scheme_ = true;
+        SCRIBANE_TRY_ASSIGN(protocol, compile_component(protocol_string, canonicalize_protocol, default_options));
+        if (protocol_component_matches_special_scheme(protocol)) protocol_matches_special_scheme_ = true;
         return ok_status();
     }
 
@@ -250,9 +247,8 @@ private:
 }  // namespace
 
 Result<UrlPatternInit> parse_constructor_string(std::string_view input) {
-    Result<std::vector<Token>> tokens = tokenize(input, TokenizePolicy::Lenient);
-    if (!tokens) return std::move(tokens).error();
-    return ConstructorStringParser(input, std::move(tokens).value()).run();
+    SCRIBANE_TRY_ASSIGN(tokens, tokenize(input, TokenizePolicy::Lenient));
+    return ConstructorStringParser(input, std::move(tokens)).run();
 }
 
 }  // namespace scribane::web

@@ -38,12 +38,12 @@ public:
         while (at_ < pattern_.size()) {
             const char c = pattern_[at_];
             if (c == '*') {
-                if (auto fault = star(); !fault.ok()) return std::move(fault).error();
+                SCRIBANE_TRY(star());
             } else if (c == '?') {
                 push(Kind::AnyChar);
                 ++at_;
             } else if (c == '[') {
-                if (auto fault = set(); !fault.ok()) return std::move(fault).error();
+                SCRIBANE_TRY(set());
             } else if (c == '\\') {
                 if (at_ + 1 == pattern_.size()) return pattern_error(pattern_, "trailing \"\\\"", at_);
                 const Decoded escaped = decode_character(pattern_, at_ + 1);
@@ -169,9 +169,8 @@ Result<Glob> Glob::compile(std::string_view pattern) {
         glob.literal_ = true;
         return glob;
     }
-    auto tokens = Compiler(pattern).run();
-    if (!tokens.ok()) return std::move(tokens).error();
-    glob.tokens_ = std::move(tokens).value();
+    SCRIBANE_TRY_ASSIGN(tokens, Compiler(pattern).run());
+    glob.tokens_ = std::move(tokens);
     glob.literal_ = glob.tokens_.size() == 1 && glob.tokens_.front().kind == Kind::Literal;
     return glob;
 }

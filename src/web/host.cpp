@@ -420,9 +420,8 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
     // 1. "[…]" is an IPv6 address.
     if (!input.empty() && input.front() == '[') {
         if (input.back() != ']' || input.size() < 2) return make_error("unterminated IPv6 address");
-        auto address = parse_ipv6(input.substr(1, input.size() - 2));
-        if (!address) return std::move(address).error();
-        return "[" + serialize_ipv6(*address) + "]";
+        SCRIBANE_TRY_ASSIGN(address, parse_ipv6(input.substr(1, input.size() - 2)));
+        return "[" + serialize_ipv6(address) + "]";
     }
     // 2. Non-special schemes keep an opaque host.
     if (kind == HostKind::Opaque) return parse_opaque_host(input);
@@ -434,9 +433,8 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
     if (!ascii_domain) return ascii_domain;
     // 7. A domain ending in a number must be an IPv4 address.
     if (ends_in_a_number(*ascii_domain)) {
-        auto ipv4 = parse_ipv4(*ascii_domain);
-        if (!ipv4) return std::move(ipv4).error();
-        return serialize_ipv4(*ipv4);
+        SCRIBANE_TRY_ASSIGN(ipv4, parse_ipv4(*ascii_domain));
+        return serialize_ipv4(ipv4);
     }
     // 8.
     return ascii_domain;

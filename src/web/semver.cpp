@@ -89,16 +89,14 @@ Result<SemVer> parse_semver(std::string_view text) {
 
     // 1. Build metadata: everything after the first "+".
     if (const std::size_t plus = rest.find('+'); plus != std::string_view::npos) {
-        auto build = parse_identifiers(text, rest.substr(plus + 1), Section::Build);
-        if (!build.ok()) return std::move(build).error();
-        version.build = std::move(build).value();
+        SCRIBANE_TRY_ASSIGN(build, parse_identifiers(text, rest.substr(plus + 1), Section::Build));
+        version.build = std::move(build);
         rest = rest.substr(0, plus);
     }
     // 2. Pre-release: everything after the first "-" that is left.
     if (const std::size_t dash = rest.find('-'); dash != std::string_view::npos) {
-        auto pre_release = parse_identifiers(text, rest.substr(dash + 1), Section::PreRelease);
-        if (!pre_release.ok()) return std::move(pre_release).error();
-        version.pre_release = std::move(pre_release).value();
+        SCRIBANE_TRY_ASSIGN(pre_release, parse_identifiers(text, rest.substr(dash + 1), Section::PreRelease));
+        version.pre_release = std::move(pre_release);
         rest = rest.substr(0, dash);
     }
     // 3. The version core: exactly three numbers.
@@ -114,9 +112,8 @@ Result<SemVer> parse_semver(std::string_view text) {
             return version_error(text, "expected MAJOR.MINOR.PATCH");
         }
         const std::string_view part = last ? rest : rest.substr(0, dot);
-        auto number = parse_number(text, part, names[i]);
-        if (!number.ok()) return std::move(number).error();
-        *fields[i] = number.value();
+        SCRIBANE_TRY_ASSIGN(number, parse_number(text, part, names[i]));
+        *fields[i] = number;
         if (!last) rest = rest.substr(dot + 1);
     }
     return version;

@@ -308,9 +308,8 @@ Status UrlParser::run() {
                 } else if (c == ':' && !inside_brackets) {
                     if (buffer_.empty()) return failure("missing host");
                     if (override_ == S::Hostname) return failure("port given to a hostname");
-                    auto host = parse_host(buffer_, special() ? HostKind::Special : HostKind::Opaque);
-                    if (!host) return std::move(host).error();
-                    url_.host_ = std::move(*host);
+                    SCRIBANE_TRY_ASSIGN(host, parse_host(buffer_, special() ? HostKind::Special : HostKind::Opaque));
+                    url_.host_ = std::move(host);
                     buffer_.clear();
                     state = S::Port;
                 } else if (c == eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
@@ -319,9 +318,8 @@ Status UrlParser::run() {
                     if (override_ && buffer_.empty() && (includes_credentials() || url_.port_)) {
                         return failure("host needed for credentials or port");
                     }
-                    auto host = parse_host(buffer_, special() ? HostKind::Special : HostKind::Opaque);
-                    if (!host) return std::move(host).error();
-                    url_.host_ = std::move(*host);
+                    SCRIBANE_TRY_ASSIGN(host, parse_host(buffer_, special() ? HostKind::Special : HostKind::Opaque));
+                    url_.host_ = std::move(host);
                     buffer_.clear();
                     state = S::PathStart;
                     if (override_) return ok_status();
@@ -417,10 +415,9 @@ Status UrlParser::run() {
                         if (override_) return ok_status();
                         state = S::PathStart;
                     } else {
-                        auto host = parse_host(buffer_, HostKind::Special);
-                        if (!host) return std::move(host).error();
-                        if (*host == "localhost") host->clear();
-                        url_.host_ = std::move(*host);
+                        SCRIBANE_TRY_ASSIGN(host, parse_host(buffer_, HostKind::Special));
+                        if (host == "localhost") host.clear();
+                        url_.host_ = std::move(host);
                         if (override_) return ok_status();
                         buffer_.clear();
                         state = S::PathStart;

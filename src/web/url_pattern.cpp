@@ -178,9 +178,7 @@ Result<UrlPatternInit> process_init(const UrlPatternInit& init, InitType type) {
 // create a URL pattern (from an init)
 Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOptions options) {
     // 1. Process the init as a pattern.
-    Result<UrlPatternInit> processed_result = process_init(init, InitType::Pattern);
-    if (!processed_result) return std::move(processed_result).error();
-    UrlPatternInit& processed = *processed_result;
+    SCRIBANE_TRY_ASSIGN(processed, process_init(init, InitType::Pattern));
     // 2. Absent components match anything.
     for (auto* member : {&processed.protocol, &processed.username, &processed.password, &processed.hostname,
                          &processed.port, &processed.pathname, &processed.search, &processed.hash}) {
@@ -194,21 +192,18 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOpt
     }
     auto compiled = std::make_unique<Compiled>();
     // 4. Compile the components.
-    if (auto s = compile_component_into(compiled->protocol, *processed.protocol, canonicalize_protocol, default_options); !s)
-        return std::move(s).error();
-    if (auto s = compile_component_into(compiled->username, *processed.username, canonicalize_username, default_options); !s)
-        return std::move(s).error();
-    if (auto s = compile_component_into(compiled->password, *processed.password, canonicalize_password, default_options); !s)
-        return std::move(s).error();
+    SCRIBANE_TRY(compile_component_into(compiled->protocol, *processed.protocol, canonicalize_protocol,
+                                        default_options));
+    SCRIBANE_TRY(compile_component_into(compiled->username, *processed.username, canonicalize_username,
+                                        default_options));
+    SCRIBANE_TRY(compile_component_into(compiled->password, *processed.password, canonicalize_password,
+                                        default_options));
     const std::string& hostname = *processed.hostname;
     const bool ipv6 = hostname.size() >= 2 &&
                       (hostname[0] == '[' || ((hostname[0] == '{' || hostname[0] == '\\') && hostname[1] == '['));
-    if (auto s = compile_component_into(compiled->hostname, hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname,
-                              hostname_options);
-        !s)
-        return std::move(s).error();
-    if (auto s = compile_component_into(compiled->port, *processed.port, canonicalize_port, default_options); !s)
-        return std::move(s).error();
+    SCRIBANE_TRY(compile_component_into(compiled->hostname, hostname,
+                                        ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname, hostname_options));
+    SCRIBANE_TRY(compile_component_into(compiled->port, *processed.port, canonicalize_port, default_options));
     const IgnoreCase ignore_case = options.ignore_case ? IgnoreCase::Yes : IgnoreCase::No;
     PatternOptions compile_options = default_options;
     compile_options.ignore_case = ignore_case;
@@ -216,36 +211,30 @@ Result<UrlPattern> UrlPattern::compile(const UrlPatternInit& init, UrlPatternOpt
     if (protocol_component_matches_special_scheme(compiled->protocol)) {
         PatternOptions path_options = pathname_options;
         path_options.ignore_case = ignore_case;
-        if (auto s = compile_component_into(compiled->pathname, *processed.pathname, canonicalize_pathname, path_options); !s)
-            return std::move(s).error();
+        SCRIBANE_TRY(compile_component_into(compiled->pathname, *processed.pathname, canonicalize_pathname,
+                                            path_options));
     } else {
-        if (auto s = compile_component_into(compiled->pathname, *processed.pathname, canonicalize_opaque_pathname,
-                                  compile_options);
-            !s)
-            return std::move(s).error();
+        SCRIBANE_TRY(compile_component_into(compiled->pathname, *processed.pathname, canonicalize_opaque_pathname,
+                                            compile_options));
     }
-    if (auto s = compile_component_into(compiled->search, *processed.search, canonicalize_search, compile_options); !s)
-        return std::move(s).error();
-    if (auto s = compile_component_into(compiled->hash, *processed.hash, canonicalize_hash, compile_options); !s)
-        return std::move(s).error();
+    SCRIBANE_TRY(compile_component_into(compiled->search, *processed.search, canonicalize_search, compile_options));
+    SCRIBANE_TRY(compile_component_into(compiled->hash, *processed.hash, canonicalize_hash, compile_options));
     return UrlPattern(std::move(compiled));
 }
 
 // create a URL pattern (from a constructor string)
 Result<UrlPattern> UrlPattern::compile(std::string_view pattern, UrlPatternOptions options) {
-    Result<UrlPatternInit> init = parse_constructor_string(pattern);
-    if (!init) return std::move(init).error();
+    SCRIBANE_TRY_ASSIGN(init, parse_constructor_string(pattern));
     // With no base URL to resolve against, the text must name its protocol.
-    if (!init->protocol) return make_error("pattern \"" + std::string(pattern) + "\" has no protocol");
-    return compile(*init, options);
+    if (!init.protocol) return make_error("pattern \"" + std::string(pattern) + "\" has no protocol");
+    return compile(init, options);
 }
 
 Result<UrlPattern> UrlPattern::compile(std::string_view pattern, std::string_view base_url,
                                        UrlPatternOptions options) {
-    Result<UrlPatternInit> init = parse_constructor_string(pattern);
-    if (!init) return std::move(init).error();
-    init->base_url = std::string(base_url);
-    return compile(*init, options);
+    SCRIBANE_TRY_ASSIGN(init, parse_constructor_string(pattern));
+    init.base_url = std::string(base_url);
+    return compile(init, options);
 }
 
 bool UrlPattern::test(const Url& url) const noexcept {

@@ -124,9 +124,7 @@ bool Component::matches(std::string_view input) const noexcept {
 
 Result<Component> compile_component(std::string_view input, EncodingCallback encode, const PatternOptions& options) {
     Component component;
-    if (Status status = compile_component_into(component, input, encode, options); !status) {
-        return std::move(status).error();
-    }
+    SCRIBANE_TRY(compile_component_into(component, input, encode, options));
     return component;
 }
 
@@ -136,23 +134,21 @@ Status compile_component_into(Component& component, std::string_view input, Enco
         return std::move(*simple);
     }
     // 1. Let part list be the result of parsing the pattern string.
-    Result<std::vector<Part>> parts = parse_pattern_string(input, options, encode);
-    if (!parts) return std::move(parts).error();
+    SCRIBANE_TRY_ASSIGN(parts, parse_pattern_string(input, options, encode));
     // 2. Generate the regular expression and name list.
-    RegexpAndNames generated = generate_regexp_and_name_list(*parts, options);
+    RegexpAndNames generated = generate_regexp_and_name_list(parts, options);
     component.regexp_string = std::move(generated.regexp);
     component.names = std::move(generated.names);
     // 3-5. Compile it; an invalid expression is an invalid pattern. Plain components need none.
-    choose_match_kind(component, *parts, options.ignore_case);
+    choose_match_kind(component, parts, options.ignore_case);
     if (component.kind == MatchKind::Regexp) {
-        Result<PatternRegexp> regexp = PatternRegexp::compile(component.regexp_string, options.ignore_case);
-        if (!regexp) return std::move(regexp).error();
-        component.regexp.emplace(std::move(regexp).value());
+        SCRIBANE_TRY_ASSIGN(regexp, PatternRegexp::compile(component.regexp_string, options.ignore_case));
+        component.regexp.emplace(std::move(regexp));
     }
     // 6. Let pattern string be the result of generating a pattern string.
-    component.pattern_string = generate_pattern_string(*parts, options);
+    component.pattern_string = generate_pattern_string(parts, options);
     // 7. has regexp groups
-    component.has_regexp_groups = std::any_of(parts->begin(), parts->end(),
+    component.has_regexp_groups = std::any_of(parts.begin(), parts.end(),
                                               [](const Part& part) { return part.type == PartType::Regexp; });
     return ok_status();
 }

@@ -260,9 +260,8 @@ std::string generate_segment_wildcard_regexp(const PatternOptions& options) {
 
 Result<std::vector<Part>> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                                EncodingCallback encode) {
-    Result<std::vector<Token>> tokens = tokenize(input, TokenizePolicy::Strict);
-    if (!tokens) return std::move(tokens).error();
-    return PatternParser(std::move(tokens).value(), options, encode).run();
+    SCRIBANE_TRY_ASSIGN(tokens, tokenize(input, TokenizePolicy::Strict));
+    return PatternParser(std::move(tokens), options, encode).run();
 }
 
 // generate a regular expression and name list

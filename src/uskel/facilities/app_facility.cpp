@@ -36,25 +36,21 @@ CommandResult AppFacility::supports_multiple_windows(CommandCall&) {
 
 CommandResult AppFacility::register_listener(CommandCall& call) {
     CallArguments arguments("register_listener", call.message.payload);
-    auto event = event_argument(arguments);
-    if (!event) return std::move(event).error();
-    auto handler = arguments.text("handler");
-    if (!handler) return std::move(handler).error();
-    auto channel = PageChannel::parse(*handler, caller_page(call));
+    SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
+    SCRIBANE_TRY_ASSIGN(handler, arguments.text("handler"));
+    auto channel = PageChannel::parse(handler, caller_page(call));
     if (!channel) return invalid_argument("register_listener", "handler", channel.error().message);
-    listeners_.push_back({std::move(event).value(), std::make_shared<PageChannel>(std::move(channel).value())});
+    listeners_.push_back({std::move(event), std::make_shared<PageChannel>(std::move(channel).value())});
     return Reply::null();
 }
 
 CommandResult AppFacility::remove_listener(CommandCall& call) {
     CallArguments arguments("remove_listener", call.message.payload);
-    auto event = event_argument(arguments);
-    if (!event) return std::move(event).error();
-    auto channel_id = arguments.u32("channelId");
-    if (!channel_id) return std::move(channel_id).error();
+    SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
+    SCRIBANE_TRY_ASSIGN(channel_id, arguments.u32("channelId"));
     const PageTarget page = caller_page(call);
     std::erase_if(listeners_, [&](const Listener& listener) {
-        return listener.event == *event && listener.channel->id() == *channel_id && listener.channel->page() == page;
+        return listener.event == event && listener.channel->id() == channel_id && listener.channel->page() == page;
     });
     return Reply::null();
 }

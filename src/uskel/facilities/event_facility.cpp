@@ -36,25 +36,23 @@ Result<EventTarget> EventTarget::from_json(std::string_view command, std::string
     if (object["kind"].get(kind_value) != simdjson::SUCCESS) {
         return invalid_argument(command, key, "an event target needs a `kind`");
     }
-    auto kind_text = element_text(command, std::string(key) + ".kind", kind_value);
-    if (!kind_text) return std::move(kind_text).error();
+    SCRIBANE_TRY_ASSIGN(kind_text, element_text(command, std::string(key) + ".kind", kind_value));
     EventTarget target;
-    if (*kind_text == "Any") return target;
-    if (*kind_text == "AnyLabel") target.kind = Kind::AnyLabel;
-    else if (*kind_text == "Window") target.kind = Kind::Window;
-    else if (*kind_text == "Webview") target.kind = Kind::Webview;
-    else if (*kind_text == "WebviewWindow") target.kind = Kind::WebviewWindow;
+    if (kind_text == "Any") return target;
+    if (kind_text == "AnyLabel") target.kind = Kind::AnyLabel;
+    else if (kind_text == "Window") target.kind = Kind::Window;
+    else if (kind_text == "Webview") target.kind = Kind::Webview;
+    else if (kind_text == "WebviewWindow") target.kind = Kind::WebviewWindow;
     else {
         return invalid_argument(command, std::string(key) + ".kind",
-                                "unknown event target kind `" + *kind_text + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
+                                "unknown event target kind `" + kind_text + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
     }
     JsonElement label_value;
     if (object["label"].get(label_value) != simdjson::SUCCESS) {
-        return invalid_argument(command, key, "an event target of kind `" + *kind_text + "` needs a `label`");
+        return invalid_argument(command, key, "an event target of kind `" + kind_text + "` needs a `label`");
     }
-    auto label = element_text(command, std::string(key) + ".label", label_value);
-    if (!label) return std::move(label).error();
-    target.label = std::move(label).value();
+    SCRIBANE_TRY_ASSIGN(label, element_text(command, std::string(key) + ".label", label_value));
+    target.label = std::move(label);
     return target;
 }
 
@@ -100,59 +98,49 @@ const EventFacility::Table& EventFacility::command_table() {
 
 CommandResult EventFacility::listen(CommandCall& call) {
     CallArguments arguments("listen", call.message.payload);
-    auto event = event_argument(arguments);
-    if (!event) return std::move(event).error();
-    auto target_value = arguments.optional("target");
-    if (!target_value) return std::move(target_value).error();
+    SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
+    SCRIBANE_TRY_ASSIGN(target_value, arguments.optional("target"));
     EventTarget target;
-    if (*target_value) {
-        auto parsed = EventTarget::from_json("listen", "target", **target_value);
-        if (!parsed) return std::move(parsed).error();
-        target = std::move(parsed).value();
+    if (target_value) {
+        SCRIBANE_TRY_ASSIGN(parsed, EventTarget::from_json("listen", "target", *target_value));
+        target = std::move(parsed);
     }
-    auto handler = arguments.u32("handler");
-    if (!handler) return std::move(handler).error();
+    SCRIBANE_TRY_ASSIGN(handler, arguments.u32("handler"));
 
     const std::uint32_t id = next_id_++;
     PageTarget page = caller_page(call);
     // The page side learns which callback serves the listener, so that unlistening drops it.
     sink_->evaluate(page, "(function(){var e=window.__USKEL_EVENT_PLUGIN_INTERNALS__;if(e&&typeof e.registerListener===\"function\")e.registerListener(" +
-                                 json_string(*event) + "," + std::to_string(id) + "," + std::to_string(*handler) + ");})();");
-    listeners_.push_back({id, std::move(event).value(), std::move(target), std::move(page), *handler});
+                                 json_string(event) + "," + std::to_string(id) + "," + std::to_string(handler) + ");})();");
+    listeners_.push_back({id, std::move(event), std::move(target), std::move(page), handler});
     return Reply::json(std::to_string(id));
 }
 
 CommandResult EventFacility::unlisten(CommandCall& call) {
     CallArguments arguments("unlisten", call.message.payload);
-    auto event = event_argument(arguments);
-    if (!event) return std::move(event).error();
-    auto id = arguments.u32("eventId");
-    if (!id) return std::move(id).error();
+    SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
+    SCRIBANE_TRY_ASSIGN(id, arguments.u32("eventId"));
     const PageTarget page = caller_page(call);
     // A document removes only its own listeners.
     std::erase_if(listeners_, [&](const Listener& listener) {
-        return listener.id == *id && listener.event == *event && listener.page == page;
+        return listener.id == id && listener.event == event && listener.page == page;
     });
     return Reply::null();
 }
 
 CommandResult EventFacility::emit_command(CommandCall& call) {
     CallArguments arguments("emit", call.message.payload);
-    auto event = event_argument(arguments);
-    if (!event) return std::move(event).error();
-    deliver(*event, nullptr, payload_argument(arguments));
+    SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
+    deliver(event, nullptr, payload_argument(arguments));
     return Reply::null();
 }
 
 CommandResult EventFacility::emit_to(CommandCall& call) {
     CallArguments arguments("emit_to", call.message.payload);
-    auto target_value = arguments.required("target");
-    if (!target_value) return std::move(target_value).error();
-    auto target = EventTarget::from_json("emit_to", "target", *target_value);
-    if (!target) return std::move(target).error();
-    auto event = event_argument(arguments);
-    if (!event) return std::move(event).error();
-    deliver(*event, &*target, payload_argument(arguments));
+    SCRIBANE_TRY_ASSIGN(target_value, arguments.required("target"));
+    SCRIBANE_TRY_ASSIGN(target, EventTarget::from_json("emit_to", "target", target_value));
+    SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
+    deliver(event, &target, payload_argument(arguments));
     return Reply::null();
 }
 

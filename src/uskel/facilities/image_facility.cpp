@@ -65,9 +65,8 @@ Result<RgbaImage> ImageSource::decode(std::string_view encoded) const {
 }
 
 Result<RgbaImage> ImageSource::load(const std::string& path) const {
-    auto bytes = read_image_file(path);
-    if (!bytes) return std::move(bytes).error();
-    auto image = decode(*bytes);
+    SCRIBANE_TRY_ASSIGN(bytes, read_image_file(path));
+    auto image = decode(bytes);
     if (!image) return make_error("cannot decode the image file \"" + path + "\": " + image.error().message);
     return image;
 }
@@ -76,16 +75,14 @@ Result<std::shared_ptr<ImageResource>> ImageSource::from_argument(std::string_vi
                                                                   JsonElement value) const {
     Result<RgbaImage> image = make_error("");
     if (value.is_number()) {
-        auto rid = element_u32(command, key, value);
-        if (!rid) return std::move(rid).error();
-        return table_->get<ImageResource>(*rid, "an image");
+        SCRIBANE_TRY_ASSIGN(rid, element_u32(command, key, value));
+        return table_->get<ImageResource>(rid, "an image");
     }
     if (value.is_string()) {
         image = load(std::string(value.get_string().value_unsafe()));
     } else if (value.is_array()) {
-        auto bytes = element_bytes(command, key, value);
-        if (!bytes) return std::move(bytes).error();
-        image = decode(*bytes);
+        SCRIBANE_TRY_ASSIGN(bytes, element_bytes(command, key, value));
+        image = decode(bytes);
     } else {
         return wrong_type(command, key, value, "an image (a resource id, a path or bytes)");
     }
@@ -112,46 +109,37 @@ CommandResult ImageFacility::hold(Result<RgbaImage> image) {
 
 CommandResult ImageFacility::new_image(CommandCall& call) {
     CallArguments arguments("new", call.message.payload);
-    auto rgba = arguments.bytes("rgba");
-    if (!rgba) return std::move(rgba).error();
-    auto width = arguments.u32("width");
-    if (!width) return std::move(width).error();
-    auto height = arguments.u32("height");
-    if (!height) return std::move(height).error();
-    return hold(RgbaImage::make(std::move(rgba).value(), *width, *height));
+    SCRIBANE_TRY_ASSIGN(rgba, arguments.bytes("rgba"));
+    SCRIBANE_TRY_ASSIGN(width, arguments.u32("width"));
+    SCRIBANE_TRY_ASSIGN(height, arguments.u32("height"));
+    return hold(RgbaImage::make(std::move(rgba), width, height));
 }
 
 CommandResult ImageFacility::from_bytes(CommandCall& call) {
     CallArguments arguments("from_bytes", call.message.payload);
-    auto bytes = arguments.bytes("bytes");
-    if (!bytes) return std::move(bytes).error();
-    return hold(source_->decode(*bytes));
+    SCRIBANE_TRY_ASSIGN(bytes, arguments.bytes("bytes"));
+    return hold(source_->decode(bytes));
 }
 
 CommandResult ImageFacility::from_path(CommandCall& call) {
     CallArguments arguments("from_path", call.message.payload);
-    auto path = arguments.text("path");
-    if (!path) return std::move(path).error();
-    return hold(source_->load(*path));
+    SCRIBANE_TRY_ASSIGN(path, arguments.text("path"));
+    return hold(source_->load(path));
 }
 
 CommandResult ImageFacility::rgba(CommandCall& call) {
     CallArguments arguments("rgba", call.message.payload);
-    auto rid = arguments.u32("rid");
-    if (!rid) return std::move(rid).error();
-    auto image = source_->table().get<ImageResource>(*rid, "an image");
-    if (!image) return std::move(image).error();
-    return Reply::raw((*image)->image().rgba);
+    SCRIBANE_TRY_ASSIGN(rid, arguments.u32("rid"));
+    SCRIBANE_TRY_ASSIGN(image, source_->table().get<ImageResource>(rid, "an image"));
+    return Reply::raw(image->image().rgba);
 }
 
 CommandResult ImageFacility::size(CommandCall& call) {
     CallArguments arguments("size", call.message.payload);
-    auto rid = arguments.u32("rid");
-    if (!rid) return std::move(rid).error();
-    auto image = source_->table().get<ImageResource>(*rid, "an image");
-    if (!image) return std::move(image).error();
+    SCRIBANE_TRY_ASSIGN(rid, arguments.u32("rid"));
+    SCRIBANE_TRY_ASSIGN(image, source_->table().get<ImageResource>(rid, "an image"));
     JsonWriter size;
-    size.begin_object().key("width").unsigned_integer((*image)->image().width).key("height").unsigned_integer((*image)->image().height).end_object();
+    size.begin_object().key("width").unsigned_integer(image->image().width).key("height").unsigned_integer(image->image().height).end_object();
     return Reply::json(size.take());
 }
 

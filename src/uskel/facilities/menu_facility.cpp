@@ -73,9 +73,8 @@ void make_predefined(MenuEntry& entry, PredefinedItem which) {
                                                                      Object options, std::string_view name) {
     auto value = field(options, name);
     if (!value) return std::optional<std::string>{};
-    auto text = element_text(command, sub(key, name), *value);
-    if (!text) return std::move(text).error();
-    return std::optional<std::string>(std::move(text).value());
+    SCRIBANE_TRY_ASSIGN(text, element_text(command, sub(key, name), *value));
+    return std::optional<std::string>(std::move(text));
 }
 
 }  // namespace
@@ -93,9 +92,9 @@ struct MenuFacility::Builder {
                 return wrong_type(command, key, *options_value, "menu item options");
             }
         }
-        auto id = options_value ? optional_text_field(command, key, options, "id") : Result<std::optional<std::string>>(std::optional<std::string>{});
-        if (!id) return std::move(id).error();
-        auto entry = std::make_shared<MenuEntry>(kind, id->value_or(""));
+        SCRIBANE_TRY_ASSIGN(id, options_value ? optional_text_field(command, key, options, "id")
+                                              : Result<std::optional<std::string>>(std::optional<std::string>{}));
+        auto entry = std::make_shared<MenuEntry>(kind, id.value_or(""));
         entry->channel = channel;
         if (!options_value) {
             if (kind == MenuKind::Predefined) return invalid_argument(command, key, "a Predefined item needs an `item`");
@@ -110,44 +109,38 @@ struct MenuFacility::Builder {
     // The entry's own options, by what its kind takes.
     Status read_fields(MenuEntry& entry, Object options, std::string_view key) const {
         if (entry.kind() != MenuKind::Menu) {
-            auto text = optional_text_field(command, key, options, "text");
-            if (!text) return std::move(text).error();
-            if (*text) entry.text = std::move(**text);
+            SCRIBANE_TRY_ASSIGN(text, optional_text_field(command, key, options, "text"));
+            if (text) entry.text = std::move(*text);
         }
         if (applies(entry.kind(), {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Submenu})) {
             if (auto value = field(options, "enabled")) {
-                auto enabled = element_boolean(command, sub(key, "enabled"), *value);
-                if (!enabled) return std::move(enabled).error();
-                entry.enabled = *enabled;
+                SCRIBANE_TRY_ASSIGN(enabled, element_boolean(command, sub(key, "enabled"), *value));
+                entry.enabled = enabled;
             }
         }
         if (applies(entry.kind(), {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon})) {
-            auto accelerator = optional_text_field(command, key, options, "accelerator");
-            if (!accelerator) return std::move(accelerator).error();
-            if (*accelerator) {
-                auto parsed = Accelerator::parse(**accelerator);
+            SCRIBANE_TRY_ASSIGN(accelerator, optional_text_field(command, key, options, "accelerator"));
+            if (accelerator) {
+                auto parsed = Accelerator::parse(*accelerator);
                 if (!parsed) return invalid_argument(command, sub(key, "accelerator"), parsed.error().message);
                 entry.accelerator = std::move(parsed).value();
             }
         }
         if (entry.kind() == MenuKind::Check) {
             if (auto value = field(options, "checked")) {
-                auto checked = element_boolean(command, sub(key, "checked"), *value);
-                if (!checked) return std::move(checked).error();
-                entry.checked = *checked;
+                SCRIBANE_TRY_ASSIGN(checked, element_boolean(command, sub(key, "checked"), *value));
+                entry.checked = checked;
             }
         }
         if (applies(entry.kind(), {MenuKind::Icon, MenuKind::Submenu})) {
             if (auto value = field(options, "icon")) {
-                auto icon = facility.images_->from_argument(command, sub(key, "icon"), *value);
-                if (!icon) return std::move(icon).error();
-                entry.icon = std::move(icon).value();
+                SCRIBANE_TRY_ASSIGN(icon, facility.images_->from_argument(command, sub(key, "icon"), *value));
+                entry.icon = std::move(icon);
             }
         }
         if (entry.kind() == MenuKind::Icon) {
-            auto native = optional_text_field(command, key, options, "nativeIcon");
-            if (!native) return std::move(native).error();
-            entry.native_icon = std::move(native).value();
+            SCRIBANE_TRY_ASSIGN(native, optional_text_field(command, key, options, "nativeIcon"));
+            entry.native_icon = std::move(native);
         }
         if (entry.kind() == MenuKind::Predefined) {
             SCRIBANE_TRY(predefined(entry, options, key));
@@ -163,10 +156,9 @@ struct MenuFacility::Builder {
             std::size_t at = 0;
             for (JsonElement element : list) {
                 const std::string item_key = sub(key, "items") + "." + std::to_string(at++);
-                auto child = item(element, item_key);
-                if (!child) return std::move(child).error();
-                if (auto accepted = entry.accepts(**child); !accepted) return invalid_argument(command, item_key, accepted.error().message);
-                entry.items.push_back(std::move(child).value());
+                SCRIBANE_TRY_ASSIGN(child, item(element, item_key));
+                if (auto accepted = entry.accepts(*child); !accepted) return invalid_argument(command, item_key, accepted.error().message);
+                entry.items.push_back(std::move(child));
             }
         }
         return ok_status();
@@ -210,19 +202,16 @@ struct MenuFacility::Builder {
             {"website", &about.website}, {"websiteLabel", &about.website_label}, {"credits", &about.credits},
         };
         for (const auto& [name, slot] : texts) {
-            auto text = optional_text_field(command, key, object, name);
-            if (!text) return std::move(text).error();
-            *slot = std::move(text).value();
+            SCRIBANE_TRY_ASSIGN(text, optional_text_field(command, key, object, name));
+            *slot = std::move(text);
         }
         if (auto authors = field(object, "authors")) {
-            auto list = element_texts(command, sub(key, "authors"), *authors);
-            if (!list) return std::move(list).error();
-            about.authors = std::move(list).value();
+            SCRIBANE_TRY_ASSIGN(list, element_texts(command, sub(key, "authors"), *authors));
+            about.authors = std::move(list);
         }
         if (auto icon = field(object, "icon")) {
-            auto image = facility.images_->from_argument(command, sub(key, "icon"), *icon);
-            if (!image) return std::move(image).error();
-            about.icon = std::move(image).value();
+            SCRIBANE_TRY_ASSIGN(image, facility.images_->from_argument(command, sub(key, "icon"), *icon));
+            about.icon = std::move(image);
         }
         return ok_status();
     }
@@ -288,28 +277,24 @@ Result<std::shared_ptr<MenuEntry>> MenuFacility::entry_from_pair(std::string_vie
     if (value.get_array().get(pair) != simdjson::SUCCESS || pair.size() != 2) {
         return wrong_type(command, key, value, "a menu item [rid, kind]");
     }
-    auto rid = element_u32(command, sub(key, "0"), pair.at(0).value_unsafe());
-    if (!rid) return std::move(rid).error();
-    auto kind_text = element_text(command, sub(key, "1"), pair.at(1).value_unsafe());
-    if (!kind_text) return std::move(kind_text).error();
-    auto entry = images_->table().get<MenuEntry>(*rid, "a menu item");
+    SCRIBANE_TRY_ASSIGN(rid, element_u32(command, sub(key, "0"), pair.at(0).value_unsafe()));
+    SCRIBANE_TRY_ASSIGN(kind_text, element_text(command, sub(key, "1"), pair.at(1).value_unsafe()));
+    auto entry = images_->table().get<MenuEntry>(rid, "a menu item");
     if (!entry) return entry;
-    if (menu_kind_name((*entry)->kind()) != *kind_text) {
-        return kind_mismatch(*rid, (*entry)->kind(), *kind_text);
+    if (menu_kind_name((*entry)->kind()) != kind_text) {
+        return kind_mismatch(rid, (*entry)->kind(), kind_text);
     }
     return entry;
 }
 
 Result<std::shared_ptr<MenuEntry>> MenuFacility::target(const CallArguments& arguments, std::initializer_list<MenuKind> kinds) const {
-    auto rid = arguments.u32("rid");
-    if (!rid) return std::move(rid).error();
-    auto entry = images_->table().get<MenuEntry>(*rid, "a menu item");
+    SCRIBANE_TRY_ASSIGN(rid, arguments.u32("rid"));
+    auto entry = images_->table().get<MenuEntry>(rid, "a menu item");
     if (!entry) return entry;
     const MenuKind kind = (*entry)->kind();
-    auto named = arguments.optional_text("kind");
-    if (!named) return std::move(named).error();
-    if (*named && **named != menu_kind_name(kind)) {
-        return kind_mismatch(*rid, kind, **named);
+    SCRIBANE_TRY_ASSIGN(named, arguments.optional_text("kind"));
+    if (named && *named != menu_kind_name(kind)) {
+        return kind_mismatch(rid, kind, *named);
     }
     if (!applies(kind, kinds)) {
         return make_error("`" + arguments.command() + "` does not apply to a " + std::string(menu_kind_name(kind)));
@@ -319,26 +304,23 @@ Result<std::shared_ptr<MenuEntry>> MenuFacility::target(const CallArguments& arg
 
 CommandResult MenuFacility::new_entry(CommandCall& call) {
     CallArguments arguments("new", call.message.payload);
-    auto kind_text = arguments.text("kind");
-    if (!kind_text) return std::move(kind_text).error();
-    const auto kind = menu_kind_from_name(*kind_text);
+    SCRIBANE_TRY_ASSIGN(kind_text, arguments.text("kind"));
+    const auto kind = menu_kind_from_name(kind_text);
     if (!kind) {
-        return invalid_argument("new", "kind", "unknown menu item kind `" + *kind_text + "`, expected one of Menu, Submenu, MenuItem, Check, Icon, Predefined");
+        return invalid_argument("new", "kind", "unknown menu item kind `" + kind_text + "`, expected one of Menu, Submenu, MenuItem, Check, Icon, Predefined");
     }
-    auto handler = arguments.optional_text("handler");
-    if (!handler) return std::move(handler).error();
+    SCRIBANE_TRY_ASSIGN(handler, arguments.optional_text("handler"));
     std::shared_ptr<PageChannel> channel;
-    if (*handler) {
-        auto parsed = PageChannel::parse(**handler, caller_page(call));
+    if (handler) {
+        auto parsed = PageChannel::parse(*handler, caller_page(call));
         if (!parsed) return invalid_argument("new", "handler", parsed.error().message);
         channel = std::make_shared<PageChannel>(std::move(parsed).value());
     }
-    auto options = arguments.optional("options");
-    if (!options) return std::move(options).error();
-    auto entry = Builder{*this, "new", channel}.build(*kind, *options, "options");
-    if (!entry) return std::move(entry).error();
-    hold(*entry);
-    return Reply::json(pair_json(**entry));
+    SCRIBANE_TRY_ASSIGN(options, arguments.optional("options"));
+    const Builder builder{*this, "new", channel};
+    SCRIBANE_TRY_ASSIGN(entry, builder.build(*kind, options, "options"));
+    hold(entry);
+    return Reply::json(pair_json(*entry));
 }
 
 CommandResult MenuFacility::create_default(CommandCall&) {
@@ -368,34 +350,30 @@ CommandResult MenuFacility::create_default(CommandCall&) {
 
 CommandResult MenuFacility::add_items(CommandCall& call, std::string_view command, Placement placement) {
     CallArguments arguments(command, call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
-    auto list_value = arguments.required("items");
-    if (!list_value) return std::move(list_value).error();
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
+    SCRIBANE_TRY_ASSIGN(list_value, arguments.required("items"));
     simdjson::dom::array list;
-    if (list_value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, "items", *list_value, "a sequence of menu items");
-    std::size_t position = placement == Placement::Front ? 0 : (*menu)->items.size();
+    if (list_value.get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, "items", list_value, "a sequence of menu items");
+    std::size_t position = placement == Placement::Front ? 0 : menu->items.size();
     if (placement == Placement::AtPosition) {
-        auto given = arguments.u32("position");
-        if (!given) return std::move(given).error();
-        if (*given > (*menu)->items.size()) {
-            return invalid_argument(command, "position", "position " + std::to_string(*given) + " is past the end of a menu of " +
-                                                             std::to_string((*menu)->items.size()) + " items");
+        SCRIBANE_TRY_ASSIGN(given, arguments.u32("position"));
+        if (given > menu->items.size()) {
+            return invalid_argument(command, "position", "position " + std::to_string(given) + " is past the end of a menu of " +
+                                                             std::to_string(menu->items.size()) + " items");
         }
-        position = *given;
+        position = given;
     }
     // New items answer through the menu's own handler.
-    const Builder builder{*this, command, (*menu)->channel};
+    const Builder builder{*this, command, menu->channel};
     std::vector<std::shared_ptr<MenuEntry>> added;
     std::size_t at = 0;
     for (JsonElement element : list) {
         const std::string key = "items." + std::to_string(at++);
-        auto item = builder.item(element, key);
-        if (!item) return std::move(item).error();
-        if (auto accepted = (*menu)->accepts(**item); !accepted) return invalid_argument(command, key, accepted.error().message);
-        added.push_back(std::move(item).value());
+        SCRIBANE_TRY_ASSIGN(item, builder.item(element, key));
+        if (auto accepted = menu->accepts(*item); !accepted) return invalid_argument(command, key, accepted.error().message);
+        added.push_back(std::move(item));
     }
-    auto& items = (*menu)->items;
+    auto& items = menu->items;
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), added.begin(), added.end());
     for (const auto& item : added) hold(item);
     changed();
@@ -408,15 +386,12 @@ CommandResult MenuFacility::insert(CommandCall& call) { return add_items(call, "
 
 CommandResult MenuFacility::remove(CommandCall& call) {
     CallArguments arguments("remove", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
-    auto item_value = arguments.required("item");
-    if (!item_value) return std::move(item_value).error();
-    auto item = entry_from_pair("remove", "item", *item_value);
-    if (!item) return std::move(item).error();
-    auto& items = (*menu)->items;
-    const auto found = std::find(items.begin(), items.end(), *item);
-    if (found == items.end()) return make_error("resource id " + std::to_string((*item)->rid) + " is not an item of this menu");
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
+    SCRIBANE_TRY_ASSIGN(item_value, arguments.required("item"));
+    SCRIBANE_TRY_ASSIGN(item, entry_from_pair("remove", "item", item_value));
+    auto& items = menu->items;
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found == items.end()) return make_error("resource id " + std::to_string(item->rid) + " is not an item of this menu");
     items.erase(found);
     changed();
     return Reply::null();
@@ -424,52 +399,44 @@ CommandResult MenuFacility::remove(CommandCall& call) {
 
 CommandResult MenuFacility::remove_at(CommandCall& call) {
     CallArguments arguments("remove_at", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
-    auto position = arguments.u32("position");
-    if (!position) return std::move(position).error();
-    auto& items = (*menu)->items;
-    if (*position >= items.size()) return Reply::null();
-    auto removed = items[*position];
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(*position));
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
+    SCRIBANE_TRY_ASSIGN(position, arguments.u32("position"));
+    auto& items = menu->items;
+    if (position >= items.size()) return Reply::null();
+    auto removed = items[position];
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
     changed();
     return Reply::json(triple_json(*removed));
 }
 
 CommandResult MenuFacility::items(CommandCall& call) {
     CallArguments arguments("items", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
     JsonWriter out;
     out.begin_array();
-    for (const auto& item : (*menu)->items) write_triple(out, *item);
+    for (const auto& item : menu->items) write_triple(out, *item);
     out.end_array();
     return Reply::json(out.take());
 }
 
 CommandResult MenuFacility::get(CommandCall& call) {
     CallArguments arguments("get", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
-    auto id = arguments.text("id");
-    if (!id) return std::move(id).error();
-    auto found = (*menu)->find(*id);
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
+    SCRIBANE_TRY_ASSIGN(id, arguments.text("id"));
+    auto found = menu->find(id);
     return Reply::json(found ? triple_json(*found) : std::string(json_null));
 }
 
 CommandResult MenuFacility::popup(CommandCall& call) {
     CallArguments arguments("popup", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu, MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
-    auto window = arguments.optional_text("window");
-    if (!window) return std::move(window).error();
-    auto at_value = arguments.optional("at");
-    if (!at_value) return std::move(at_value).error();
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
+    SCRIBANE_TRY_ASSIGN(window, arguments.optional_text("window"));
+    SCRIBANE_TRY_ASSIGN(at_value, arguments.optional("at"));
     std::optional<MenuPosition> at;
-    if (*at_value) {
+    if (at_value) {
         Object wrapper;
-        if ((*at_value)->get_object().get(wrapper) != simdjson::SUCCESS || wrapper.size() != 1) {
-            return wrong_type("popup", "at", **at_value, "a position {\"Logical\" or \"Physical\": {x, y}}");
+        if (at_value->get_object().get(wrapper) != simdjson::SUCCESS || wrapper.size() != 1) {
+            return wrong_type("popup", "at", *at_value, "a position {\"Logical\" or \"Physical\": {x, y}}");
         }
         const auto member = *wrapper.begin();
         MenuPosition position;
@@ -480,105 +447,95 @@ CommandResult MenuFacility::popup(CommandCall& call) {
         for (auto [name, slot] : {std::pair<std::string_view, double*>{"x", &position.x}, {"y", &position.y}}) {
             JsonElement coordinate;
             if (point[name].get(coordinate) != simdjson::SUCCESS) return invalid_argument("popup", sub(sub("at", member.key), name), "missing");
-            auto number = element_number("popup", sub(sub("at", member.key), name), coordinate);
-            if (!number) return std::move(number).error();
-            *slot = *number;
+            SCRIBANE_TRY_ASSIGN(number, element_number("popup", sub(sub("at", member.key), name), coordinate));
+            *slot = number;
         }
         at = position;
     }
     if (!presenter_) return make_error("menus cannot be shown: the shell has no menu display");
-    const std::string window_label = window->value_or(caller_window_label(call));
-    SCRIBANE_TRY(presenter_->popup(*menu, window_label, at));
+    const std::string window_label = window.value_or(caller_window_label(call));
+    SCRIBANE_TRY(presenter_->popup(menu, window_label, at));
     return Reply::null();
 }
 
 CommandResult MenuFacility::set_as_app_menu(CommandCall& call) {
     CallArguments arguments("set_as_app_menu", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu});
-    if (!menu) return std::move(menu).error();
-    auto previous = std::exchange(app_menu_, *menu);
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu}));
+    auto previous = std::exchange(app_menu_, menu);
     if (presenter_) presenter_->set_app_menu(app_menu_);
     return Reply::json(optional_pair(previous));
 }
 
 CommandResult MenuFacility::set_as_window_menu(CommandCall& call) {
     CallArguments arguments("set_as_window_menu", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Menu});
-    if (!menu) return std::move(menu).error();
-    auto window = arguments.optional_text("window");
-    if (!window) return std::move(window).error();
-    const std::string label = window->value_or(caller_window_label(call));
+    SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu}));
+    SCRIBANE_TRY_ASSIGN(window, arguments.optional_text("window"));
+    const std::string label = window.value_or(caller_window_label(call));
     if (presenter_) {
-        SCRIBANE_TRY(presenter_->set_window_menu(label, *menu));
+        SCRIBANE_TRY(presenter_->set_window_menu(label, menu));
     }
     auto& slot = window_menus_[label];
-    auto previous = std::exchange(slot, *menu);
+    auto previous = std::exchange(slot, menu);
     return Reply::json(optional_pair(previous));
 }
 
 // Application-wide Windows and Help menus exist on macOS only: accepted and left alone here.
 CommandResult MenuFacility::set_as_windows_menu_for_nsapp(CommandCall& call) {
     CallArguments arguments("set_as_windows_menu_for_nsapp", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
+    SCRIBANE_TRY(target(arguments, {MenuKind::Submenu}));
     return Reply::null();
 }
 
 CommandResult MenuFacility::set_as_help_menu_for_nsapp(CommandCall& call) {
     CallArguments arguments("set_as_help_menu_for_nsapp", call.message.payload);
-    auto menu = target(arguments, {MenuKind::Submenu});
-    if (!menu) return std::move(menu).error();
+    SCRIBANE_TRY(target(arguments, {MenuKind::Submenu}));
     return Reply::null();
 }
 
 CommandResult MenuFacility::text(CommandCall& call) {
     CallArguments arguments("text", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Predefined});
-    if (!entry) return std::move(entry).error();
-    return Reply::json(json_string((*entry)->text));
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check,
+                                                  MenuKind::Icon, MenuKind::Predefined}));
+    return Reply::json(json_string(entry->text));
 }
 
 CommandResult MenuFacility::set_text(CommandCall& call) {
     CallArguments arguments("set_text", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Predefined});
-    if (!entry) return std::move(entry).error();
-    auto text_value = arguments.text("text");
-    if (!text_value) return std::move(text_value).error();
-    (*entry)->text = std::move(text_value).value();
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check,
+                                                  MenuKind::Icon, MenuKind::Predefined}));
+    SCRIBANE_TRY_ASSIGN(text_value, arguments.text("text"));
+    entry->text = std::move(text_value);
     changed();
     return Reply::null();
 }
 
 CommandResult MenuFacility::is_enabled(CommandCall& call) {
     CallArguments arguments("is_enabled", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon});
-    if (!entry) return std::move(entry).error();
-    return Reply::json(json_bool((*entry)->enabled));
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check,
+                                                  MenuKind::Icon}));
+    return Reply::json(json_bool(entry->enabled));
 }
 
 CommandResult MenuFacility::set_enabled(CommandCall& call) {
     CallArguments arguments("set_enabled", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon});
-    if (!entry) return std::move(entry).error();
-    auto enabled = arguments.boolean("enabled");
-    if (!enabled) return std::move(enabled).error();
-    (*entry)->enabled = *enabled;
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Submenu, MenuKind::MenuItem, MenuKind::Check,
+                                                  MenuKind::Icon}));
+    SCRIBANE_TRY_ASSIGN(enabled, arguments.boolean("enabled"));
+    entry->enabled = enabled;
     changed();
     return Reply::null();
 }
 
 CommandResult MenuFacility::set_accelerator(CommandCall& call) {
     CallArguments arguments("set_accelerator", call.message.payload);
-    auto entry = target(arguments, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon});
-    if (!entry) return std::move(entry).error();
-    auto accelerator = arguments.optional_text("accelerator");
-    if (!accelerator) return std::move(accelerator).error();
-    if (*accelerator) {
-        auto parsed = Accelerator::parse(**accelerator);
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon}));
+    SCRIBANE_TRY_ASSIGN(accelerator, arguments.optional_text("accelerator"));
+    if (accelerator) {
+        auto parsed = Accelerator::parse(*accelerator);
         if (!parsed) return invalid_argument("set_accelerator", "accelerator", parsed.error().message);
-        (*entry)->accelerator = std::move(parsed).value();
+        entry->accelerator = std::move(parsed).value();
     } else {
-        (*entry)->accelerator.reset();
+        entry->accelerator.reset();
     }
     changed();
     return Reply::null();
@@ -586,34 +543,28 @@ CommandResult MenuFacility::set_accelerator(CommandCall& call) {
 
 CommandResult MenuFacility::is_checked(CommandCall& call) {
     CallArguments arguments("is_checked", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Check});
-    if (!entry) return std::move(entry).error();
-    return Reply::json(json_bool((*entry)->checked));
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Check}));
+    return Reply::json(json_bool(entry->checked));
 }
 
 CommandResult MenuFacility::set_checked(CommandCall& call) {
     CallArguments arguments("set_checked", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Check});
-    if (!entry) return std::move(entry).error();
-    auto checked = arguments.boolean("checked");
-    if (!checked) return std::move(checked).error();
-    (*entry)->checked = *checked;
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Check}));
+    SCRIBANE_TRY_ASSIGN(checked, arguments.boolean("checked"));
+    entry->checked = checked;
     changed();
     return Reply::null();
 }
 
 CommandResult MenuFacility::set_icon(CommandCall& call) {
     CallArguments arguments("set_icon", call.message.payload);
-    auto entry = target(arguments, {MenuKind::Icon, MenuKind::Submenu});
-    if (!entry) return std::move(entry).error();
-    auto icon_value = arguments.optional("icon");
-    if (!icon_value) return std::move(icon_value).error();
-    if (*icon_value) {
-        auto icon = images_->from_argument("set_icon", "icon", **icon_value);
-        if (!icon) return std::move(icon).error();
-        (*entry)->icon = std::move(icon).value();
+    SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Icon, MenuKind::Submenu}));
+    SCRIBANE_TRY_ASSIGN(icon_value, arguments.optional("icon"));
+    if (icon_value) {
+        SCRIBANE_TRY_ASSIGN(icon, images_->from_argument("set_icon", "icon", *icon_value));
+        entry->icon = std::move(icon);
     } else {
-        (*entry)->icon.reset();
+        entry->icon.reset();
     }
     changed();
     return Reply::null();

@@ -15,9 +15,8 @@ namespace {
 template <typename Function>
 [[nodiscard]] CommandResult on_path(std::string_view command, CommandCall& call, Function function) {
     CallArguments arguments(command, call.message.payload);
-    auto path = arguments.text("path");
-    if (!path) return std::move(path).error();
-    return text_reply(function(*path));
+    SCRIBANE_TRY_ASSIGN(path, arguments.text("path"));
+    return text_reply(function(path));
 }
 
 }  // namespace
@@ -38,40 +37,36 @@ const PathFacility::Table& PathFacility::command_table() {
 
 CommandResult PathFacility::resolve_directory(CommandCall& call) {
     CallArguments arguments("resolve_directory", call.message.payload);
-    auto number = arguments.u32("directory");
-    if (!number) return std::move(number).error();
-    const auto directory = base_directory_from_number(*number);
+    SCRIBANE_TRY_ASSIGN(number, arguments.u32("directory"));
+    const auto directory = base_directory_from_number(number);
     if (!directory) {
         return invalid_argument("resolve_directory", "directory",
-                                "unknown base directory " + std::to_string(*number) + ", expected a number from 1 to 23");
+                                "unknown base directory " + std::to_string(number) + ", expected a number from 1 to 23");
     }
-    auto below = arguments.optional_text("path");
-    if (!below) return std::move(below).error();
-    auto folder = resolve_base_directory(*directory, environment_, identifier_);
-    if (!folder) return std::move(folder).error();
-    if (!*below) return text_reply(std::move(folder).value());
+    SCRIBANE_TRY_ASSIGN(below, arguments.optional_text("path"));
+    SCRIBANE_TRY_ASSIGN(folder, resolve_base_directory(*directory, environment_, identifier_));
+    if (!below) return text_reply(std::move(folder));
     // A path below a folder must stay below it.
-    if (path_is_absolute(**below)) return invalid_argument("resolve_directory", "path", "path must be relative to the base directory");
-    const std::string inside = path_normalize(**below);
+    if (path_is_absolute(*below)) return invalid_argument("resolve_directory", "path", "path must be relative to the base directory");
+    const std::string inside = path_normalize(*below);
     if (inside == ".." || inside.starts_with("../")) {
         return invalid_argument("resolve_directory", "path", "path must stay inside the base directory");
     }
-    return text_reply(path_join({*folder, inside}));
+    return text_reply(path_join({folder, inside}));
 }
 
 CommandResult PathFacility::resolve(CommandCall& call) {
     CallArguments arguments("resolve", call.message.payload);
-    auto parts = arguments.texts("paths");
-    if (!parts) return std::move(parts).error();
+    SCRIBANE_TRY_ASSIGN(parts, arguments.texts("paths"));
     bool any_absolute = false;
-    for (const auto& part : *parts) any_absolute = any_absolute || path_is_absolute(part);
+    for (const auto& part : parts) any_absolute = any_absolute || path_is_absolute(part);
     std::string current;
     if (!any_absolute) {
         auto found = environment_.current_directory ? environment_.current_directory() : std::nullopt;
         if (!found || !path_is_absolute(*found)) return make_error("the current directory is unknown");
         current = std::move(*found);
     }
-    return text_reply(path_resolve(*parts, current));
+    return text_reply(path_resolve(parts, current));
 }
 
 CommandResult PathFacility::normalize(CommandCall& call) {
@@ -80,9 +75,8 @@ CommandResult PathFacility::normalize(CommandCall& call) {
 
 CommandResult PathFacility::join(CommandCall& call) {
     CallArguments arguments("join", call.message.payload);
-    auto parts = arguments.texts("paths");
-    if (!parts) return std::move(parts).error();
-    return text_reply(path_join(*parts));
+    SCRIBANE_TRY_ASSIGN(parts, arguments.texts("paths"));
+    return text_reply(path_join(parts));
 }
 
 CommandResult PathFacility::dirname(CommandCall& call) {
@@ -95,18 +89,15 @@ CommandResult PathFacility::extname(CommandCall& call) {
 
 CommandResult PathFacility::basename(CommandCall& call) {
     CallArguments arguments("basename", call.message.payload);
-    auto path = arguments.text("path");
-    if (!path) return std::move(path).error();
-    auto suffix = arguments.optional_text("ext");
-    if (!suffix) return std::move(suffix).error();
-    return text_reply(path_basename(*path, suffix->value_or("")));
+    SCRIBANE_TRY_ASSIGN(path, arguments.text("path"));
+    SCRIBANE_TRY_ASSIGN(suffix, arguments.optional_text("ext"));
+    return text_reply(path_basename(path, suffix.value_or("")));
 }
 
 CommandResult PathFacility::is_absolute(CommandCall& call) {
     CallArguments arguments("is_absolute", call.message.payload);
-    auto path = arguments.text("path");
-    if (!path) return std::move(path).error();
-    return Reply::json(json_bool(path_is_absolute(*path)));
+    SCRIBANE_TRY_ASSIGN(path, arguments.text("path"));
+    return Reply::json(json_bool(path_is_absolute(path)));
 }
 
 }  // namespace scribane::uskel

@@ -29,9 +29,8 @@ const ResourcesFacility::Table& ResourcesFacility::command_table() {
 
 CommandResult ResourcesFacility::close(CommandCall& call) {
     CallArguments arguments("close", call.message.payload);
-    auto rid = arguments.u32("rid");
-    if (!rid) return std::move(rid).error();
-    if (!table_->close(*rid)) return ResourceTable::not_found(*rid);
+    SCRIBANE_TRY_ASSIGN(rid, arguments.u32("rid"));
+    if (!table_->close(rid)) return ResourceTable::not_found(rid);
     return Reply::null();
 }
 

@@ -95,9 +95,8 @@ const WindowFacility::Table& WindowFacility::command_table() {
 
 Result<WindowView*> WindowFacility::window_of(CommandCall& call, std::string_view command) {
     CallArguments arguments(command, call.message.payload);
-    auto label = arguments.optional_text("label");
-    if (!label) return std::move(label).error();
-    const std::string name = label->value_or(caller_window_label(call));
+    SCRIBANE_TRY_ASSIGN(label, arguments.optional_text("label"));
+    const std::string name = label.value_or(caller_window_label(call));
     WindowView* window = queries_->window(name);
     if (!window) return make_error("window `" + name + "` not found");
     return window;
@@ -108,9 +107,8 @@ CommandResult WindowFacility::flag(CommandCall& call) {
     // The command's own name, without the "plugin:window|" prefix the page sent.
     std::string_view command = call.message.command;
     command.remove_prefix(command.rfind('|') == std::string_view::npos ? 0 : command.rfind('|') + 1);
-    auto window = window_of(call, command);
-    if (!window) return std::move(window).error();
-    return Reply::json(json_bool((*window)->state(state)));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, command));
+    return Reply::json(json_bool(window->state(state)));
 }
 
 CommandResult WindowFacility::get_all_windows(CommandCall&) {
@@ -122,65 +120,55 @@ CommandResult WindowFacility::get_all_windows(CommandCall&) {
 }
 
 CommandResult WindowFacility::inner_position(CommandCall& call) {
-    auto window = window_of(call, "inner_position");
-    if (!window) return std::move(window).error();
-    return Reply::json(position_json((*window)->inner_position()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "inner_position"));
+    return Reply::json(position_json(window->inner_position()));
 }
 
 CommandResult WindowFacility::outer_position(CommandCall& call) {
-    auto window = window_of(call, "outer_position");
-    if (!window) return std::move(window).error();
-    return Reply::json(position_json((*window)->outer_position()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "outer_position"));
+    return Reply::json(position_json(window->outer_position()));
 }
 
 CommandResult WindowFacility::inner_size(CommandCall& call) {
-    auto window = window_of(call, "inner_size");
-    if (!window) return std::move(window).error();
-    return Reply::json(size_json((*window)->inner_size()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "inner_size"));
+    return Reply::json(size_json(window->inner_size()));
 }
 
 CommandResult WindowFacility::outer_size(CommandCall& call) {
-    auto window = window_of(call, "outer_size");
-    if (!window) return std::move(window).error();
-    return Reply::json(size_json((*window)->outer_size()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "outer_size"));
+    return Reply::json(size_json(window->outer_size()));
 }
 
 CommandResult WindowFacility::scale_factor(CommandCall& call) {
-    auto window = window_of(call, "scale_factor");
-    if (!window) return std::move(window).error();
-    return Reply::json(json_number((*window)->scale_factor()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "scale_factor"));
+    return Reply::json(json_number(window->scale_factor()));
 }
 
 CommandResult WindowFacility::title(CommandCall& call) {
-    auto window = window_of(call, "title");
-    if (!window) return std::move(window).error();
-    return Reply::json(json_string((*window)->title()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "title"));
+    return Reply::json(json_string(window->title()));
 }
 
 CommandResult WindowFacility::theme(CommandCall& call) {
-    auto window = window_of(call, "theme");
-    if (!window) return std::move(window).error();
-    const auto theme = (*window)->theme();
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "theme"));
+    const auto theme = window->theme();
     if (!theme) return Reply::null();
     return Reply::json(*theme == Theme::Dark ? "\"dark\"" : "\"light\"");
 }
 
 CommandResult WindowFacility::current_monitor(CommandCall& call) {
-    auto window = window_of(call, "current_monitor");
-    if (!window) return std::move(window).error();
-    return Reply::json(monitor_json((*window)->current_monitor()));
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "current_monitor"));
+    return Reply::json(monitor_json(window->current_monitor()));
 }
 
 CommandResult WindowFacility::primary_monitor(CommandCall&) { return Reply::json(monitor_json(queries_->primary_monitor())); }
 
 CommandResult WindowFacility::monitor_from_point(CommandCall& call) {
     CallArguments arguments("monitor_from_point", call.message.payload);
-    auto x = arguments.number("x");
-    if (!x) return std::move(x).error();
-    auto y = arguments.number("y");
-    if (!y) return std::move(y).error();
+    SCRIBANE_TRY_ASSIGN(x, arguments.number("x"));
+    SCRIBANE_TRY_ASSIGN(y, arguments.number("y"));
     for (const auto& monitor : queries_->monitors()) {
-        if (holds(monitor, *x, *y)) return Reply::json(monitor_json(monitor));
+        if (holds(monitor, x, y)) return Reply::json(monitor_json(monitor));
     }
     return Reply::null();
 }
@@ -200,22 +188,19 @@ CommandResult WindowFacility::cursor_position(CommandCall&) {
 }
 
 CommandResult WindowFacility::activity_name(CommandCall& call) {
-    auto window = window_of(call, "activity_name");
-    if (!window) return std::move(window).error();
+    SCRIBANE_TRY(window_of(call, "activity_name"));
     return Reply::null();
 }
 
 CommandResult WindowFacility::scene_identifier(CommandCall& call) {
-    auto window = window_of(call, "scene_identifier");
-    if (!window) return std::move(window).error();
+    SCRIBANE_TRY(window_of(call, "scene_identifier"));
     return Reply::null();
 }
 
 CommandResult WindowFacility::internal_toggle_maximize(CommandCall& call) {
-    auto window = window_of(call, "internal_toggle_maximize");
-    if (!window) return std::move(window).error();
+    SCRIBANE_TRY_ASSIGN(window, window_of(call, "internal_toggle_maximize"));
     // A double click on a drag region: only a window the user may resize changes.
-    if ((*window)->state(WindowState::Resizable) && (*window)->state(WindowState::Maximizable)) (*window)->toggle_maximize();
+    if (window->state(WindowState::Resizable) && window->state(WindowState::Maximizable)) window->toggle_maximize();
     return Reply::null();
 }
 
@@ -231,9 +216,8 @@ const WebviewFacility::Table& WebviewFacility::command_table() {
 
 Result<std::string> WebviewFacility::label_of(CommandCall& call, std::string_view command) const {
     CallArguments arguments(command, call.message.payload);
-    auto label = arguments.optional_text("label");
-    if (!label) return std::move(label).error();
-    return label->value_or(caller_webview_label(call));
+    SCRIBANE_TRY_ASSIGN(label, arguments.optional_text("label"));
+    return label.value_or(caller_webview_label(call));
 }
 
 CommandResult WebviewFacility::get_all_webviews(CommandCall&) {
@@ -247,25 +231,22 @@ CommandResult WebviewFacility::get_all_webviews(CommandCall&) {
 }
 
 CommandResult WebviewFacility::webview_position(CommandCall& call) {
-    auto label = label_of(call, "webview_position");
-    if (!label) return std::move(label).error();
-    const auto position = queries_->webview_position(*label);
-    if (!position) return make_error("webview `" + *label + "` not found");
+    SCRIBANE_TRY_ASSIGN(label, label_of(call, "webview_position"));
+    const auto position = queries_->webview_position(label);
+    if (!position) return make_error("webview `" + label + "` not found");
     return Reply::json(position_json(*position));
 }
 
 CommandResult WebviewFacility::webview_size(CommandCall& call) {
-    auto label = label_of(call, "webview_size");
-    if (!label) return std::move(label).error();
-    const auto size = queries_->webview_size(*label);
-    if (!size) return make_error("webview `" + *label + "` not found");
+    SCRIBANE_TRY_ASSIGN(label, label_of(call, "webview_size"));
+    const auto size = queries_->webview_size(label);
+    if (!size) return make_error("webview `" + label + "` not found");
     return Reply::json(size_json(*size));
 }
 
 CommandResult WebviewFacility::internal_toggle_devtools(CommandCall& call) {
-    auto label = label_of(call, "internal_toggle_devtools");
-    if (!label) return std::move(label).error();
-    if (!queries_->toggle_devtools(*label)) return make_error("webview `" + *label + "` not found");
+    SCRIBANE_TRY_ASSIGN(label, label_of(call, "internal_toggle_devtools"));
+    if (!queries_->toggle_devtools(label)) return make_error("webview `" + label + "` not found");
     return Reply::null();
 }
 
