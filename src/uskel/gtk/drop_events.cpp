@@ -3,13 +3,14 @@
 //
 // The handlers run before the engine's own (the drag signals run their class handler last); a
 // handled drag stops the signal there, so the engine never sees it and cannot navigate to a file.
+#include "uskel/gtk/drop_events.hpp"
+
 #include <gtk/gtk.h>
 
 #include <string>
 #include <vector>
 
 #include "uskel/facilities/file_drop.hpp"
-#include "uskel/gtk/gtk_shell.hpp"
 
 namespace scribane::uskel::gtk {
 

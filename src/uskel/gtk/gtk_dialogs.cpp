@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "uskel/facilities/gtk/gobject_ptr.hpp"
+#include "uskel/glib/owners.hpp"
+#include "uskel/glib/widget_owner.hpp"
 
 namespace scribane::uskel::gtk {
 
@@ -14,12 +15,10 @@ namespace {
 
 // A toplevel dialog, destroyed on scope exit.
 struct DialogWidget {
-    GtkWidget* widget;
-    explicit DialogWidget(GtkWidget* owned) noexcept : widget(owned) {}
-    DialogWidget(const DialogWidget&) = delete;
-    DialogWidget& operator=(const DialogWidget&) = delete;
-    ~DialogWidget() { gtk_widget_destroy(widget); }
-    [[nodiscard]] GtkDialog* dialog() const noexcept { return GTK_DIALOG(widget); }
+    WidgetOwner owner;
+    explicit DialogWidget(GtkWidget* owned) noexcept : owner(owned) {}
+    [[nodiscard]] GtkWidget* widget() const noexcept { return owner.get(); }
+    [[nodiscard]] GtkDialog* dialog() const noexcept { return GTK_DIALOG(owner.get()); }
 };
 
 // Button labels are shown as given: GTK would take "_" as a mnemonic mark.
@@ -112,7 +111,7 @@ struct DialogWidget {
     const DialogWidget chooser_dialog(gtk_file_chooser_dialog_new(chooser_title(action, request).c_str(), nullptr, action,
                                                                   "_Cancel", GTK_RESPONSE_CANCEL, saving ? "_Save" : "_Open",
                                                                   GTK_RESPONSE_ACCEPT, nullptr));
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(chooser_dialog.widget);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(chooser_dialog.widget());
     gtk_dialog_set_default_response(chooser_dialog.dialog(), GTK_RESPONSE_ACCEPT);
 
     // Set-up from the request: file types, starting folder, suggested name. With file types
@@ -162,7 +161,7 @@ struct DialogWidget {
             path += default_extension;
             // GTK asked about the name as typed; the name with its extension is asked about here.
             if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
-                !confirm_replacement(GTK_WINDOW(chooser_dialog.widget), path)) {
+                !confirm_replacement(GTK_WINDOW(chooser_dialog.widget()), path)) {
                 const GCharPtr name(g_path_get_basename(path.c_str()));
                 const GCharPtr display(g_filename_to_utf8(name.get(), -1, nullptr, nullptr, nullptr));
                 if (display.get() != nullptr) {
@@ -198,7 +197,7 @@ public:
         const DialogWidget message(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.kind),
                                                           GTK_BUTTONS_NONE, "%s", request.message.c_str()));
         if (request.title) {
-            gtk_window_set_title(GTK_WINDOW(message.widget), request.title->c_str());
+            gtk_window_set_title(GTK_WINDOW(message.widget()), request.title->c_str());
         }
         if (request.cancel_label) {
             gtk_dialog_add_button(message.dialog(), literal_label(*request.cancel_label).c_str(), GTK_RESPONSE_CANCEL);

@@ -1,5 +1,7 @@
 // The bridge's request transport: POST ipc://localhost/<percent-encoded command> with the
 // argument payload as the body; the reply is the response body.
+#include "uskel/gtk/ipc_scheme.hpp"
+
 #include <libsoup/soup.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 
 #include "uskel/bridge.hpp"
 #include "uskel/call_fields.hpp"
-#include "uskel/gtk/gtk_shell.hpp"
 #include "uskel/json_text.hpp"
 
 namespace scribane::uskel::gtk {
@@ -91,12 +92,9 @@ std::optional<std::string> read_body(GInputStream* stream) {
     if (!stream) return body;
     char buffer[65536];
     for (;;) {
-        GError* error = nullptr;
-        const gssize got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error);
-        if (got < 0) {
-            g_clear_error(&error);
-            return std::nullopt;
-        }
+        GErrorOwner error;
+        const gssize got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, error.out());
+        if (got < 0) return std::nullopt;
         if (got == 0) return body;
         body.append(buffer, static_cast<std::size_t>(got));
     }

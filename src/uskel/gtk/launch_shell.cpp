@@ -13,7 +13,9 @@
 
 #include "support/fatal_report.hpp"
 #include "uskel/facilities/channel_facility.hpp"
-#include "uskel/gtk/gtk_shell.hpp"
+#include "uskel/gtk/ipc_scheme.hpp"
+#include "uskel/gtk/message_transport.hpp"
+#include "uskel/gtk/webview_window.hpp"
 #include "uskel/runtime_environment.hpp"
 
 namespace scribane::uskel {
@@ -36,11 +38,10 @@ std::vector<Transport> bridge_transports() {
 
 #ifdef SCRIBANE_TEST_TRUST_CERT
 void trust_test_certificate(WebKitWebContext* context) {
-    GError* error = nullptr;
-    const gtk::GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_file(SCRIBANE_TEST_TRUST_CERT, &error));
+    gtk::GErrorOwner error;
+    const gtk::GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_file(SCRIBANE_TEST_TRUST_CERT, error.out()));
     if (!certificate) {
-        std::fprintf(stderr, "test build: cannot load %s: %s\n", SCRIBANE_TEST_TRUST_CERT, error->message);
-        g_clear_error(&error);
+        std::fprintf(stderr, "test build: cannot load %s: %s\n", SCRIBANE_TEST_TRUST_CERT, error.message());
         return;
     }
     // SCRIBANE_TEST_TRUST_HOSTS: further host names (comma-separated) that the attack tests map
@@ -127,12 +128,9 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
     if (!on_first_thread()) return ShellError{"the event loop can only be created on the main thread"};
     Result<std::string> extensions = page_extension_folder();
     if (!extensions) return ShellError{extensions.error().message};
-    GError* error = nullptr;
-    if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
-        std::string message = "failed to initialize the event loop: ";
-        message += error ? error->message : "cannot open the display";
-        g_clear_error(&error);
-        return ShellError{message};
+    gtk::GErrorOwner error;
+    if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, error.out())) {
+        return ShellError{std::string("failed to initialize the event loop: ") + error.message("cannot open the display")};
     }
 
     // 4. This thread is the main thread from here on; work asked of it runs inline.

@@ -1,30 +1,24 @@
 // The bridge's message transport: the shell's web process module gives every document a function
 // of its own, bound to the document's security origin when the document was created; a call
-// through it arrives here as a "uskel-call" user message (see page_extension/page_extension.cpp
-// for its fields) and is judged by that origin. The reply is one byte string: 'R' or 'E' and a
-// JSON text, or 'B' or 'b' and raw bytes. A call the bridge drops is released unreplied, which
-// the module takes as "no answer". Scripts for one document go back as "uskel-run" messages to
-// the page, which the module runs in that document only.
+// through it arrives here as a user message (bridge_protocol.hpp) and is judged by that origin.
+// A call the bridge drops is released unreplied, which the module takes as "no answer". Scripts
+// for one document go back as run messages to the page, which the module runs in that document
+// only. The module's news of documents keeps each webview's document registry.
+#include "uskel/gtk/message_transport.hpp"
+
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "uskel/bridge.hpp"
-#include "uskel/gtk/gtk_shell.hpp"
+#include "uskel/gtk/bridge_protocol.hpp"
 #include "uskel/json_text.hpp"
 
 namespace scribane::uskel::gtk {
 
 namespace {
 
-inline constexpr const char* call_message_name = "uskel-call";
-inline constexpr const char* call_message_type = "(tsaysa(ss)ay)";
-inline constexpr const char* run_message_name = "uskel-run";
-inline constexpr const char* document_message_name = "uskel-document";
-inline constexpr const char* document_message_type = "(tsstt)";
-inline constexpr const char* gone_message_name = "uskel-document-gone";
-inline constexpr const char* gone_message_type = "(t)";
 
 struct MessageBinding {
     GtkShell* shell;
@@ -39,11 +33,13 @@ std::string byte_string(GVariant* array) {
 
 void send_reply(WebKitUserMessage* message, InvokeResponse response) {
     const bool resolved = response.kind == InvokeResponse::Kind::Resolve;
-    const char status = response.body == InvokeResponse::Body::Json ? (resolved ? 'R' : 'E') : (resolved ? 'B' : 'b');
+    const char status = response.body == InvokeResponse::Body::Json
+                            ? (resolved ? protocol::resolved_json : protocol::rejected_json)
+                            : (resolved ? protocol::resolved_bytes : protocol::rejected_bytes);
     response.data.insert(response.data.begin(), status);
     const GBytesPtr bytes = bytes_owning(std::move(response.data));
     GVariant* reply = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE);
-    webkit_user_message_send_reply(message, webkit_user_message_new(call_message_name, reply));
+    webkit_user_message_send_reply(message, webkit_user_message_new(protocol::call_message, reply));
 }
 
 void reject_now(WebKitUserMessage* message, std::string_view why) {
@@ -56,7 +52,7 @@ void on_document_message(GtkShell& shell, WebKitWebView* view, const char* name,
     const std::shared_ptr<ShellWebview> webview = shell.webview_for(view);
     if (!webview || !fields) return;
     DocumentRegistry& documents = webview->documents();
-    if (std::strcmp(name, document_message_name) == 0 && g_variant_is_of_type(fields, G_VARIANT_TYPE(document_message_type))) {
+    if (std::strcmp(name, protocol::document_message) == 0 && g_variant_is_of_type(fields, G_VARIANT_TYPE(protocol::document_type))) {
         guint64 id = 0;
         const gchar* origin = nullptr;
         const gchar* secret = nullptr;
@@ -65,7 +61,7 @@ void on_document_message(GtkShell& shell, WebKitWebView* view, const char* name,
         g_variant_get(fields, "(t&s&stt)", &id, &origin, &secret, &main_document, &replaced);
         if (replaced != 0) documents.gone(replaced);
         documents.created(PageDocument{id, origin, BridgeKey::from_text(secret), main_document});
-    } else if (std::strcmp(name, gone_message_name) == 0 && g_variant_is_of_type(fields, G_VARIANT_TYPE(gone_message_type))) {
+    } else if (std::strcmp(name, protocol::gone_message) == 0 && g_variant_is_of_type(fields, G_VARIANT_TYPE(protocol::gone_type))) {
         guint64 id = 0;
         g_variant_get(fields, "(t)", &id);
         documents.gone(id);
@@ -79,14 +75,14 @@ gboolean on_message(WebKitWebView* view, WebKitUserMessage* message, gpointer da
     const auto& binding = *static_cast<MessageBinding*>(data);
     GtkShell& shell = *binding.shell;
     const char* name = webkit_user_message_get_name(message);
-    if (std::strcmp(name, call_message_name) != 0) {
-        if (std::strcmp(name, document_message_name) != 0 && std::strcmp(name, gone_message_name) != 0) return FALSE;
+    if (std::strcmp(name, protocol::call_message) != 0) {
+        if (std::strcmp(name, protocol::document_message) != 0 && std::strcmp(name, protocol::gone_message) != 0) return FALSE;
         on_document_message(shell, view, name, webkit_user_message_get_parameters(message));
         return TRUE;
     }
     GVariant* fields = webkit_user_message_get_parameters(message);
     // A message this transport cannot read never reaches the bridge.
-    if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE(call_message_type))) {
+    if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE(protocol::call_type))) {
         reject_now(message, "malformed bridge message");
         return TRUE;
     }
@@ -100,23 +96,20 @@ gboolean on_message(WebKitWebView* view, WebKitUserMessage* message, gpointer da
     const gchar* origin = nullptr;
     GVariant* command = nullptr;
     const gchar* key = nullptr;
-    GVariantIter* headers = nullptr;
+    GVariantIter* header_iter = nullptr;
     GVariant* payload = nullptr;
-    g_variant_get(fields, "(t&s@ay&sa(ss)@ay)", &document, &origin, &command, &key, &headers, &payload);
+    g_variant_get(fields, "(t&s@ay&sa(ss)@ay)", &document, &origin, &command, &key, &header_iter, &payload);
     const GVariantPtr held_command(command);
     const GVariantPtr held_payload(payload);
+    const GVariantIterPtr headers(header_iter);
     // A call without the key is dropped before anything of it is copied.
-    if (!shell.state->bridge->accepts_key(key)) {
-        g_variant_iter_free(headers);
-        return TRUE;  // released unreplied
-    }
+    if (!shell.state->bridge->accepts_key(key)) return TRUE;  // released unreplied
     IncomingCall call;
     call.command = byte_string(command);
     call.payload = InvokePayload{InvokePayload::Kind::Json, byte_string(payload)};
     const gchar* header = nullptr;
     const gchar* value = nullptr;
-    while (g_variant_iter_next(headers, "(&s&s)", &header, &value)) call.headers.emplace_back(header, value);
-    g_variant_iter_free(headers);
+    while (g_variant_iter_next(headers.get(), "(&s&s)", &header, &value)) call.headers.emplace_back(header, value);
 
     // Answered, so that the page's call settles: the payload is not the JSON it must be.
     if (!is_json_text(call.payload.data)) {
@@ -150,7 +143,7 @@ void connect_page_extension(WebKitWebContext* context) {
     g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* starting, gpointer) {
                          static std::uint32_t next_process = 1;
                          webkit_web_context_set_web_extensions_initialization_user_data(
-                             starting, g_variant_new("(su)", page_function_name, next_process++));
+                             starting, g_variant_new(protocol::initialization_type, protocol::page_function_name, next_process++));
                      }),
                      nullptr);
 }
@@ -159,7 +152,7 @@ void run_in_document(WebKitWebView* view, std::uint64_t document, std::string_vi
     const GBytesPtr bytes(g_bytes_new(script.data(), script.size()));
     GVariant* fields[] = {g_variant_new_uint64(document),
                           g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, bytes.get(), TRUE)};
-    webkit_web_view_send_message_to_page(view, webkit_user_message_new(run_message_name, g_variant_new_tuple(fields, 2)),
+    webkit_web_view_send_message_to_page(view, webkit_user_message_new(protocol::run_message, g_variant_new_tuple(fields, 2)),
                                          nullptr, nullptr, nullptr);
 }
 

@@ -1,4 +1,6 @@
 // Windows with their webview, made from WindowSettings.
+#include "uskel/gtk/webview_window.hpp"
+
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -6,7 +8,10 @@
 
 #include "config/global_api_scripts.hpp"
 #include "uskel/facilities/json_writer.hpp"
-#include "uskel/gtk/gtk_shell.hpp"
+#include "uskel/glib/widget_owner.hpp"
+#include "uskel/gtk/drop_events.hpp"
+#include "uskel/gtk/message_transport.hpp"
+#include "uskel/gtk/window_events.hpp"
 
 namespace scribane::uskel::gtk {
 
@@ -138,19 +143,19 @@ void emit_created(GtkShell& shell, std::string_view event, const std::string& la
 }
 
 Status create_window(GtkShell& shell, const config::WindowSettings& settings) {
-    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    // Destroyed if the window cannot be made whole; the toolkit keeps it once it is.
+    WidgetOwner made(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    GtkWindow* window = GTK_WINDOW(made.get());
     gtk_window_set_title(window, settings.title.c_str());
     apply_geometry(window, settings);
     apply_window_flags(window, settings);
     if (const auto& icon = shell.state->configuration.default_window_icon) {
         Result<GObjectPtr<GdkPixbuf>> pixbuf = icon_pixbuf(*icon);
-        if (!pixbuf) {
-            gtk_widget_destroy(GTK_WIDGET(window));
-            return std::move(pixbuf).error();
-        }
+        if (!pixbuf) return std::move(pixbuf).error();
         gtk_window_set_icon(window, pixbuf.value().get());
     }
 
+    made.release();
     GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     add_start_scripts(shell, manager.get(), settings);
     GObjectPtr<WebKitSettings> web_settings = webview_settings(settings);

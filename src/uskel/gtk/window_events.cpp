@@ -1,4 +1,6 @@
 // The shell's own window events ("uskel://resize", ...), emitted from the window's GTK signals.
+#include "uskel/gtk/window_events.hpp"
+
 #include <gtk/gtk.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 
 #include "uskel/facilities/gtk/gtk_window_queries.hpp"
 #include "uskel/facilities/json_writer.hpp"
-#include "uskel/gtk/gtk_shell.hpp"
 
 namespace scribane::uskel::gtk {
 

@@ -51,7 +51,7 @@ GtkMenuPresenter::GtkMenuPresenter(std::string window_label, GtkWindow* window, 
 }
 
 GtkMenuPresenter::~GtkMenuPresenter() {
-    if (popup_) gtk_widget_destroy(popup_);
+    popup_.reset();
     gtk_window_remove_accel_group(window_.get(), accelerators_.get());
 }
 
@@ -189,11 +189,10 @@ Status GtkMenuPresenter::popup(const std::shared_ptr<MenuEntry>& menu, std::stri
     if (window_label != window_label_) return make_error("window `" + std::string(window_label) + "` not found");
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(webview_.get()));
     if (!surface) return make_error("the window is not shown");
-    if (popup_) gtk_widget_destroy(popup_);
-    popup_ = gtk_menu_new();
-    gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(webview_.get()), nullptr);
-    fill(GTK_MENU_SHELL(popup_), *menu, accelerators_.get());
-    gtk_widget_show_all(popup_);
+    popup_ = WidgetOwner(gtk_menu_new());
+    gtk_menu_attach_to_widget(GTK_MENU(popup_.get()), GTK_WIDGET(webview_.get()), nullptr);
+    fill(GTK_MENU_SHELL(popup_.get()), *menu, accelerators_.get());
+    gtk_widget_show_all(popup_.get());
     GdkRectangle point{0, 0, 1, 1};
     if (at) {
         const double scale = at->units == MenuPosition::Units::Physical ? gtk_widget_get_scale_factor(GTK_WIDGET(webview_.get())) : 1;
@@ -204,7 +203,7 @@ Status GtkMenuPresenter::popup(const std::shared_ptr<MenuEntry>& menu, std::stri
         GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
         gdk_window_get_device_position(surface, pointer, &point.x, &point.y, nullptr);
     }
-    gtk_menu_popup_at_rect(GTK_MENU(popup_), surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    gtk_menu_popup_at_rect(GTK_MENU(popup_.get()), surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
     return ok_status();
 }
 
@@ -224,10 +223,7 @@ void GtkMenuPresenter::menus_changed() { rebuild_bar(); }
 
 void GtkMenuPresenter::rebuild_bar() {
     const std::shared_ptr<MenuEntry>& menu = window_menu_ ? window_menu_ : app_menu_;
-    if (bar_) {
-        gtk_widget_destroy(bar_);
-        bar_ = nullptr;
-    }
+    bar_.reset();
     if (!menu) return;
     if (!box_) {
         // The bar stands above the window's content: wrap the content in a vertical box once.
@@ -242,10 +238,10 @@ void GtkMenuPresenter::rebuild_bar() {
         gtk_container_add(GTK_CONTAINER(window_.get()), box_);
         gtk_widget_show(box_);
     }
-    bar_ = gtk_menu_bar_new();
-    fill(GTK_MENU_SHELL(bar_), *menu, accelerators_.get());
-    gtk_box_pack_start(GTK_BOX(box_), bar_, FALSE, FALSE, 0);
-    gtk_widget_show_all(bar_);
+    bar_ = WidgetOwner(gtk_menu_bar_new());
+    fill(GTK_MENU_SHELL(bar_.get()), *menu, accelerators_.get());
+    gtk_box_pack_start(GTK_BOX(box_), bar_.get(), FALSE, FALSE, 0);
+    gtk_widget_show_all(bar_.get());
 }
 
 }  // namespace scribane::uskel::gtk

@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "uskel/facilities/gtk/gobject_ptr.hpp"
+#include "uskel/glib/owners.hpp"
+#include "uskel/glib/widget_owner.hpp"
 #include "uskel/facilities/menu_facility.hpp"
 
 namespace scribane::uskel::gtk {
@@ -49,8 +50,8 @@ private:
     GObjectPtr<WebKitWebView> webview_;
     GObjectPtr<GtkAccelGroup> accelerators_;
     GtkWidget* box_ = nullptr;  // holds the bar above the window's content, once a bar is shown
-    GtkWidget* bar_ = nullptr;
-    GtkWidget* popup_ = nullptr;
+    WidgetOwner bar_;
+    WidgetOwner popup_;
     std::shared_ptr<MenuEntry> app_menu_;
     std::shared_ptr<MenuEntry> window_menu_;
     Activate activate_;

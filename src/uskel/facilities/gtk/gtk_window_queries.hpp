@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "uskel/facilities/gtk/gobject_ptr.hpp"
+#include "uskel/glib/owners.hpp"
 #include "uskel/facilities/window_queries.hpp"
 
 namespace scribane::uskel::gtk {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "uskel/facilities/gtk/gobject_ptr.hpp"
+#include "uskel/glib/owners.hpp"
 
 namespace scribane::uskel::gtk {
 
@@ -17,10 +17,8 @@ struct LoaderOwner {
     ~LoaderOwner() { gdk_pixbuf_loader_close(loader, nullptr); }
 };
 
-[[nodiscard]] Error failure(GError* error, const char* fallback) {
-    std::string text = error && error->message ? error->message : fallback;
-    if (error) g_error_free(error);
-    return make_error("cannot decode the image: " + text);
+[[nodiscard]] Error failure(const GErrorOwner& error, const char* fallback) {
+    return make_error(std::string("cannot decode the image: ") + error.message(fallback));
 }
 
 }  // namespace
@@ -28,11 +26,11 @@ struct LoaderOwner {
 Result<RgbaImage> decode_image(std::string_view encoded) {
     if (encoded.empty()) return make_error("cannot decode the image: no bytes");
     LoaderOwner owner;
-    GError* error = nullptr;
-    if (!gdk_pixbuf_loader_write(owner.loader, reinterpret_cast<const guchar*>(encoded.data()), encoded.size(), &error)) {
+    GErrorOwner error;
+    if (!gdk_pixbuf_loader_write(owner.loader, reinterpret_cast<const guchar*>(encoded.data()), encoded.size(), error.out())) {
         return failure(error, "unrecognised data");
     }
-    if (!gdk_pixbuf_loader_close(owner.loader, &error)) return failure(error, "incomplete data");
+    if (!gdk_pixbuf_loader_close(owner.loader, error.out())) return failure(error, "incomplete data");
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(owner.loader);
     if (!pixbuf) return make_error("cannot decode the image: unrecognised data");
     if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {

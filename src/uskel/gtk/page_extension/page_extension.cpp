@@ -1,34 +1,10 @@
 // The shell's module in the browser engine's web processes. For every new document of every
 // frame it binds a function to that document alone, with the document's own security origin
-// read as the document is created, before any script of the page has run. A call through it
-// goes to the shell as a user message carrying that origin; the shell judges the call by it.
+// read as the document is created, before any script of the page has run, and tells the shell
+// of the document. A call through the function goes to the shell as a user message carrying
+// that origin; the shell judges the call by it. What the messages carry: bridge_protocol.hpp.
 //
-//   initialization data  "(su)": the name under which each document's function is offered on
-//                        window (the bridge script takes it and deletes it before page scripts),
-//                        and this process's number, the high half of its document ids, so that
-//                        no id names documents of two processes
-//   document id          given to each document as it is created; the frame keeps the id of
-//                        its current document
-//   function             (command, payload, key, headers, done): command, payload (a JSON text)
-//                        and key are strings; headers is an array of [name, value], or anything
-//                        else for none
-//   call message         "uskel-call" "(tsaysa(ss)ay)": document id, origin, command, key,
-//                        headers, payload
-//   reply message        "ay": 'R' or 'E' then a JSON text, done(text) being called with it
-//                        whole; or 'B' / 'b' then raw bytes, done(ArrayBuffer, resolved)
-//   run message          "uskel-run" "(tay)" from the shell: document id, script. The script
-//                        runs in that document's frame only while it is the frame's current
-//                        document; for a document that is gone it is dropped.
-//   document message     "uskel-document" "(tsstt)" to the shell, as a document is created and
-//                        before any script of it runs: document id, origin, secret, the id of
-//                        its page's main document (its own for a main frame's), and the id of
-//                        the document it replaced in its frame (0 for none)
-//   gone message         "uskel-document-gone" "(t)": a frame went, with its current document
-// The function carries the document's token, "{id}:{secret}", as its `document` property: the
-// bridge script sends it with each request, by which the shell knows the requesting document.
-// A call that the shell drops unanswered comes back as an error: done is then never called.
-//
-// Self-contained on purpose (GLib, JavaScriptCore, the web process API and header-only owners):
+// Self-contained on purpose (GLib, JavaScriptCore, the web process API and header-only files):
 // it runs in WebKit's processes, not in the program.
 #include <sys/random.h>
 #include <webkit2/webkit-web-extension.h>
@@ -40,12 +16,15 @@
 #include <string>
 #include <unordered_map>
 
-#include "uskel/facilities/gtk/gobject_ptr.hpp"
+#include "uskel/glib/owners.hpp"
+#include "uskel/gtk/bridge_protocol.hpp"
 
 namespace {
 
+namespace protocol = scribane::uskel::gtk::protocol;
 using scribane::uskel::gtk::GBytesPtr;
 using scribane::uskel::gtk::GCharPtr;
+using scribane::uskel::gtk::GErrorOwner;
 using scribane::uskel::gtk::GObjectPtr;
 using scribane::uskel::gtk::GVariantPtr;
 
@@ -69,12 +48,9 @@ std::unordered_map<std::uint64_t, WebKitFrame*> current_documents;
 
 void tell_view(std::uint64_t page_id, const char* name, GVariant* fields) {
     WebKitWebPage* page = the_extension ? webkit_web_extension_get_page(the_extension, page_id) : nullptr;
-    WebKitUserMessage* message = webkit_user_message_new(name, fields);  // floating: sent or sunk here
-    if (page) {
-        webkit_web_page_send_message_to_view(page, message, nullptr, nullptr, nullptr);
-    } else {
-        g_object_unref(g_object_ref_sink(message));
-    }
+    // Floating: taken by the send, or held here and released.
+    GObjectPtr<WebKitUserMessage> message(WEBKIT_USER_MESSAGE(g_object_ref_sink(webkit_user_message_new(name, fields))));
+    if (page) webkit_web_page_send_message_to_view(page, message.get(), nullptr, nullptr, nullptr);
 }
 
 // The current main-frame document of every live page, by page id.
@@ -92,7 +68,7 @@ std::uint64_t set_current_document(WebKitFrame* frame, std::uint64_t page_id, st
         g_object_set_data_full(G_OBJECT(frame), frame_document_key, new FrameDocument{page_id, id}, [](gpointer data) {
             auto* gone = static_cast<FrameDocument*>(data);
             current_documents.erase(gone->id);
-            tell_view(gone->page_id, "uskel-document-gone", g_variant_new("(t)", static_cast<guint64>(gone->id)));
+            tell_view(gone->page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(gone->id)));
             delete gone;
         });
     }
@@ -109,9 +85,9 @@ WebKitFrame* frame_of_document(WebKitWebPage* page, std::uint64_t id) {
 }
 
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-    if (std::strcmp(webkit_user_message_get_name(message), "uskel-run") != 0) return FALSE;
+    if (std::strcmp(webkit_user_message_get_name(message), protocol::run_message) != 0) return FALSE;
     GVariant* fields = webkit_user_message_get_parameters(message);
-    if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE("(tay)"))) return TRUE;
+    if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE(protocol::run_type))) return TRUE;
     guint64 id = 0;
     GVariant* script = nullptr;
     g_variant_get(fields, "(t@ay)", &id, &script);
@@ -196,10 +172,10 @@ void answer(JSCValue* done, WebKitUserMessage* reply) {
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), nullptr));
     JSCContext* context = jsc_value_get_context(done);
     GObjectPtr<JSCValue> result;
-    if (size > 0 && (data[0] == 'R' || data[0] == 'E')) {
+    if (size > 0 && (data[0] == protocol::resolved_json || data[0] == protocol::rejected_json)) {
         const GObjectPtr<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
         result = GObjectPtr<JSCValue>(jsc_value_function_call(done, JSC_TYPE_VALUE, text.get(), G_TYPE_NONE));
-    } else if (size > 0 && (data[0] == 'B' || data[0] == 'b')) {
+    } else if (size > 0 && (data[0] == protocol::resolved_bytes || data[0] == protocol::rejected_bytes)) {
         // The page's buffer is the reply's own memory: nothing is copied.
         GBytes* raw = g_bytes_new_from_bytes(bytes.get(), 1, size - 1);
         gsize raw_size = 0;
@@ -207,21 +183,17 @@ void answer(JSCValue* done, WebKitUserMessage* reply) {
         const GObjectPtr<JSCValue> buffer(jsc_value_new_array_buffer(
             context, raw_data, raw_size, [](gpointer held) { g_bytes_unref(static_cast<GBytes*>(held)); }, raw));
         result = GObjectPtr<JSCValue>(
-            jsc_value_function_call(done, JSC_TYPE_VALUE, buffer.get(), G_TYPE_BOOLEAN, data[0] == 'B', G_TYPE_NONE));
+            jsc_value_function_call(done, JSC_TYPE_VALUE, buffer.get(), G_TYPE_BOOLEAN, data[0] == protocol::resolved_bytes, G_TYPE_NONE));
     }
 }
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     const GObjectPtr<JSCValue> done(static_cast<JSCValue*>(data));  // the reference taken when sent
-    GError* error = nullptr;
+    GErrorOwner error;
     const GObjectPtr<WebKitUserMessage> reply(
-        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error));
-    if (reply) {
-        answer(done.get(), reply.get());
-    } else {
-        // Dropped by the shell (or the view is gone): no answer, so done is never called.
-        g_clear_error(&error);
-    }
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, error.out()));
+    // Dropped by the shell (or the view is gone): no answer, so done is never called.
+    if (reply) answer(done.get(), reply.get());
 }
 
 void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers, JSCValue* done, gpointer data) {
@@ -236,7 +208,7 @@ void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers
         header_list(headers),
         byte_array(string_bytes(payload)),
     };
-    WebKitUserMessage* message = webkit_user_message_new("uskel-call", g_variant_new_tuple(fields, G_N_ELEMENTS(fields)));
+    WebKitUserMessage* message = webkit_user_message_new(protocol::call_message, g_variant_new_tuple(fields, G_N_ELEMENTS(fields)));
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, g_object_ref(done));
 }
 
@@ -267,8 +239,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     const std::string origin = document_origin(frame);
     const std::string secret = draw_secret();
     // Sent before any script of the document runs, so the shell knows it before its first call.
-    tell_view(page_id, "uskel-document",
-              g_variant_new("(tsstt)", static_cast<guint64>(id), origin.c_str(), secret.c_str(),
+    tell_view(page_id, protocol::document_message,
+              g_variant_new(protocol::document_type, static_cast<guint64>(id), origin.c_str(), secret.c_str(),
                             static_cast<guint64>(main_document), static_cast<guint64>(replaced)));
     const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     if (!context) return;
@@ -278,7 +250,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
         G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
     const std::string token = std::to_string(id) + ":" + secret;
     const GObjectPtr<JSCValue> token_value(jsc_value_new_string(context.get(), token.c_str()));
-    jsc_value_object_define_property_data(function.get(), "document", JSC_VALUE_PROPERTY_CONFIGURABLE, token_value.get());
+    jsc_value_object_define_property_data(function.get(), protocol::token_property, JSC_VALUE_PROPERTY_CONFIGURABLE, token_value.get());
     const GObjectPtr<JSCValue> global(jsc_context_get_global_object(context.get()));
     // Configurable, so the bridge script can delete it; neither enumerable nor writable.
     jsc_value_object_define_property_data(global.get(), function_name.c_str(), JSC_VALUE_PROPERTY_CONFIGURABLE,
@@ -290,7 +262,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                 const GVariant* user_data) {
     auto* data = const_cast<GVariant*>(user_data);
-    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE("(su)"))) return;  // not started by the shell
+    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE(protocol::initialization_type))) return;  // not started by the shell
     const gchar* name = nullptr;
     guint32 process = 0;
     g_variant_get(data, "(&su)", &name, &process);

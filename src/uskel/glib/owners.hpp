@@ -1,6 +1,8 @@
 #pragma once
 // Owners of what GLib hands over: move-only owners of GObject references, shared ones for
-// callbacks that must be copyable, and owners of GLib strings, byte buffers and variants.
+// callbacks that must be copyable, and owners of GLib strings, byte buffers, variants, variant
+// iterators and errors. For the toolkit back-end and the web process module alike (GLib only;
+// widgets have their owner in widget_owner.hpp).
 
 #include <glib-object.h>
 
@@ -67,6 +69,32 @@ struct GVariantUnref {
     void operator()(GVariant* value) const noexcept { g_variant_unref(value); }
 };
 using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+struct GVariantIterFree {
+    void operator()(GVariantIter* iter) const noexcept { g_variant_iter_free(iter); }
+};
+using GVariantIterPtr = std::unique_ptr<GVariantIter, GVariantIterFree>;
+
+// The error a GLib call may report through its GError** argument.
+class GErrorOwner {
+public:
+    GErrorOwner() = default;
+    GErrorOwner(const GErrorOwner&) = delete;
+    GErrorOwner& operator=(const GErrorOwner&) = delete;
+    ~GErrorOwner() { g_clear_error(&error_); }
+
+    // For the call's GError** argument; an error held before is released.
+    [[nodiscard]] GError** out() noexcept {
+        g_clear_error(&error_);
+        return &error_;
+    }
+    explicit operator bool() const noexcept { return error_ != nullptr; }
+    // The error's message, or `otherwise` when there is none.
+    [[nodiscard]] const char* message(const char* otherwise = "") const noexcept { return error_ ? error_->message : otherwise; }
+
+private:
+    GError* error_ = nullptr;
+};
 
 // Bytes that own `text` itself: no copy is made.
 [[nodiscard]] inline GBytesPtr bytes_owning(std::string text) {
