@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "os/files.hpp"
+#include "os/posix/file_calls.hpp"
 #include "temp_folder.hpp"
 
 namespace scribane::os {
@@ -44,6 +46,27 @@ const std::string not_a_file = "Operation not supported (os error 95)";
 
 std::string answer_of(const FileResult<std::string>& read) {
     return read ? "read: " + read.value() : system_error_text(read.error());
+}
+std::string answer_of(const FileStatus& status) { return status ? "written" : system_error_text(status.error()); }
+
+// What is at `path` after a save: a save must never put a new file in a pipe's or device's place.
+std::string kind_of(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "nothing";
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return "fifo";
+    }
+    if (S_ISCHR(info.st_mode)) {
+        return "character device";
+    }
+    return S_ISREG(info.st_mode) ? "regular file" : S_ISDIR(info.st_mode) ? "folder" : "other";
+}
+
+std::string save(const std::string& path, std::string_view bytes) {
+    const std::string answer = answer_of(write_whole_file(path, bytes));
+    return answer + ", " + kind_of(path);
 }
 
 struct Answers {
@@ -148,6 +171,39 @@ private:
     int writer_ = -1;
 };
 
+// A device node of our own for the saves, so that a save that wrongly renamed over it could not
+// replace one in /dev; the system's own where none can be made or opened here (not root, a
+// folder on a nodev mount).
+std::string device_node(const TempFolder& temp, const char* name, unsigned minor) {
+    const std::string own = temp / name;
+    if (::mknod(own.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0) {
+        const int fd = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return own;
+        }
+        ::unlink(own.c_str());
+    }
+    return std::string("/dev/") + name;
+}
+
+// The save's check finds no file at `path`, then its temporary file is refused, and meanwhile
+// a FIFO has taken the name: the rewrite in place meets the FIFO. With `reader`, a reader that
+// never reads holds it open.
+std::string save_onto_a_late_fifo(const std::string& path, std::string_view bytes, bool reader) {
+    auto calls = posix::real_file_calls();
+    calls.open_new = [path, reader](const char*, int, mode_t) {
+        (void)::mkfifo(path.c_str(), 0600);
+        if (reader) {
+            (void)::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // held until the child ends
+        }
+        errno = EACCES;
+        return -1;
+    };
+    const posix::ScopedFileCalls late(calls);
+    return save(path, bytes);
+}
+
 TEST(SpecialPaths, AnswerAtOnceAndLeaveTheNextCallServed) {
     TempFolder temp;
     const std::string next = temp / "next.md";
@@ -155,6 +211,14 @@ TEST(SpecialPaths, AnswerAtOnceAndLeaveTheNextCallServed) {
     const Fifo idle(temp / "idle", Fifo::Held::ByNobody);
     const Fifo read_held(temp / "read-held", Fifo::Held::ByAReader);
     const Fifo write_held(temp / "write-held", Fifo::Held::ByAWriter);
+    const Fifo save_idle(temp / "save-idle", Fifo::Held::ByNobody);
+    const Fifo save_read_held(temp / "save-read-held", Fifo::Held::ByAReader);
+    const Fifo save_read_held_big(temp / "save-read-held-big", Fifo::Held::ByAReader);
+    const Fifo save_write_held(temp / "save-write-held", Fifo::Held::ByAWriter);
+    const std::string null_device = device_node(temp, "null", 3);
+    const std::string zero_device = device_node(temp, "zero", 5);
+    const std::string full_device = device_node(temp, "full", 7);
+    const std::string more_than_a_pipe_holds(1 << 20, 'p');
 
     struct Row {
         std::string what;
@@ -174,6 +238,26 @@ TEST(SpecialPaths, AnswerAtOnceAndLeaveTheNextCallServed) {
          AllOf(StartsWith("read: Name:\t"), HasSubstr("\nnonvoluntary_ctxt_switches:\t"), EndsWith("\n"))},
         {"read /proc/self/mem", [] { return answer_of(read_whole_file("/proc/self/mem")); },
          Eq("Input/output error (os error 5)")},
+        // Saves: a pipe or a device is written in place and stays what it was.
+        {"save onto a FIFO nobody holds", [&] { return save(save_idle.path(), "x"); },
+         Eq("No such device or address (os error 6), fifo")},
+        {"save onto a FIFO a reader holds", [&] { return save(save_read_held.path(), "x"); }, Eq("written, fifo")},
+        {"save more than a pipe holds onto a FIFO a reader holds",
+         [&] { return save(save_read_held_big.path(), more_than_a_pipe_holds); },
+         Eq("Resource temporarily unavailable (os error 11), fifo")},
+        {"save onto a FIFO a writer holds", [&] { return save(save_write_held.path(), "x"); },
+         Eq("No such device or address (os error 6), fifo")},
+        {"save onto a null device", [&] { return save(null_device, "x"); }, Eq("written, character device")},
+        {"save onto a zero device", [&] { return save(zero_device, "x"); }, Eq("written, character device")},
+        {"save onto a full device", [&] { return save(full_device, "x"); },
+         Eq("No space left on device (os error 28), character device")},
+        {"save onto a folder", [&] { return save(temp.path(), "x"); }, Eq("Is a directory (os error 21), folder")},
+        {"save onto a FIFO that took the name of a new document meanwhile",
+         [&] { return save_onto_a_late_fifo(temp / "late.md", "x", false); },
+         Eq("No such device or address (os error 6), fifo")},
+        {"save more than a pipe holds onto a FIFO, held by a reader, that took the name meanwhile",
+         [&] { return save_onto_a_late_fifo(temp / "late-held.md", more_than_a_pipe_holds, true); },
+         Eq("Resource temporarily unavailable (os error 11), fifo")},
     };
     for (const Row& row : rows) {
         const auto answers = answered_in_child(row.call, next);
