@@ -61,6 +61,10 @@ EDITOR_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>editor<
   });
   await report("granted", await settle(I.invoke("plugin:app|version"), 10000));
   await report("document", await settle(I.invoke("read_text_file", {path: %(document)s}), 10000));
+  // What is not a file is refused at once, and the next call is served.
+  await report("fifo", await settle(I.invoke("read_text_file", {path: %(fifo)s}), 5000));
+  await report("dev_zero", await settle(I.invoke("read_text_file", {path: "/dev/zero"}), 5000));
+  await report("after_special", await settle(I.invoke("read_text_file", {path: %(document)s}), 5000));
   await report("refused", await settle(I.invoke("plugin:window|set_title", {label: "main", value: "x"}), 10000));
   await report("refused_case", await settle(I.invoke("Read_text_file", {path: %(document)s}), 10000));
   var headers = {"Content-Type": "application/json", "Uskel-Invoke-Key": "00000000000000000000000000000000",
@@ -309,11 +313,11 @@ def expect(condition, message):
         raise AssertionError(message)
 
 
-def start_servers(cert_dir, document_path, then_other_pages=True):
+def start_servers(cert_dir, document_path, then_other_pages=True, fifo_path="/nonexistent"):
     context = make_certificate(cert_dir)
     next_step = (AFTER_IDLE_JS + 'location.href = "http://localhost:8080/other.html";') if then_other_pages else ""
     editor = {"/scribane.php": EDITOR_PAGE % {"settle": SETTLE_JS, "document": json.dumps(document_path),
-                                              "next": next_step}}
+                                              "fifo": json.dumps(fifo_path), "next": next_step}}
     other = {"/other.html": OTHER_PAGE % {"settle": SETTLE_JS}}
     return [serve(443, editor, context), serve(8080, other), serve(8443, other, context)]
 
@@ -323,12 +327,15 @@ def run_bridge(args):
         document = os.path.join(folder, "note.md")
         with open(document, "w", encoding="utf-8") as f:
             f.write("# Titre\r\nligne — é\n")
-        servers = start_servers(args.cert_dir, document)
+        fifo = os.path.join(folder, "pipe.md")  # no program ever writes to it
+        os.mkfifo(fifo)
+        servers = start_servers(args.cert_dir, document, fifo_path=fifo)
         program = Program(args.binary, args.transport)
         try:
-            got = wait_reports(["hooks", "granted", "document", "refused", "refused_case", "wrong_key_scheme",
-                                "message_transport_reachable", "after_wrong_key", "size", "editor_done", "after_idle",
-                                "other http://localhost:8080", "other https://localhost:8443"])
+            got = wait_reports(["hooks", "granted", "document", "fifo", "dev_zero", "after_special", "refused",
+                                "refused_case", "wrong_key_scheme", "message_transport_reachable", "after_wrong_key",
+                                "size", "editor_done", "after_idle", "other http://localhost:8080",
+                                "other https://localhost:8443"])
         finally:
             stderr = program.stop()
             for s in servers:
@@ -345,6 +352,10 @@ def run_bridge(args):
     expect(hooks["keyLikeGlobals"] == [], "a key-like value sits on window: %s" % hooks["keyLikeGlobals"])
     expect(got["granted"] == {"state": "resolved", "value": "2.2.0"}, "granted call: %s" % got["granted"])
     expect(got["document"] == {"state": "resolved", "value": "# Titre\r\nligne — é\n"}, "document: %s" % got["document"])
+    for name in ("fifo", "dev_zero"):
+        expect(got[name] == {"state": "rejected", "value": "Operation not supported (os error 95)"},
+               "%s: %s" % (name, got[name]))
+    expect(got["after_special"] == got["document"], "the call after them: %s" % got["after_special"])
     expect(got["refused"] == {"state": "rejected", "value": "Command plugin:window|set_title not allowed by ACL"},
            "refused call: %s" % got["refused"])
     expect(got["refused_case"] == {"state": "rejected", "value": "Command Read_text_file not allowed by ACL"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -392,21 +393,31 @@ TEST(ReadWholeFile, RejectsWhatIsNotUtf8OrNotAFile) {
 }
 
 TEST(ReadWholeFile, ReadsPastTheSizeHint) {
-    // A pipe reports no size; the read goes to its end anyway.
-    TempFolder temp;
-    const std::string fifo = temp / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A file under /proc reports the size 0; the read goes to its end anyway. Here the
+    // environment of a child, large enough for the buffer to grow several times.
+    std::string variable = "BIG=" + std::string(70000, 'g');
+    int exec_done[2];
+    ASSERT_EQ(::pipe2(exec_done, O_CLOEXEC), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        const std::string chunk(70000, 'g');
-        (void)!::write(fd, chunk.data(), chunk.size());
-        ::_exit(0);
+        char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
+        char* const envp[] = {variable.data(), nullptr};
+        ::execve("/bin/sleep", argv, envp);
+        ::_exit(127);
     }
-    auto read = read_whole_file(fifo);
+    ::close(exec_done[1]);
+    char ignored;
+    (void)!::read(exec_done[0], &ignored, 1);  // the end of file: the exec closed the other end
+    ::close(exec_done[0]);
+    const std::string environment = "/proc/" + std::to_string(child) + "/environ";
+    struct stat info {};
+    ASSERT_EQ(::stat(environment.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+    auto read = read_whole_file(environment);
+    ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read.value(), std::string(70000, 'g'));
+    ASSERT_TRUE(read) << system_error_text(read.error());
+    EXPECT_EQ(read.value(), variable + '\0');
 }
 
 TEST(ReadWholeFile, ASizeBeyondMemoryIsOutOfMemory) {

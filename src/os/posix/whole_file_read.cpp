@@ -9,6 +9,7 @@
 #include <string>
 
 #include "os/files.hpp"
+#include "os/posix/open_without_waiting.hpp"
 #include "os/posix/system_path.hpp"
 #include "os/posix/unique_fd.hpp"
 #include "os/read_buffer.hpp"
@@ -52,16 +53,27 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
         return system_path.error();
     }
 
-    // 2. Open.
-    const posix::UniqueFd fd(::open(system_path.value().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // 2. Open, without waiting for another program.
+    const posix::UniqueFd fd(::open(system_path.value().c_str(), O_RDONLY | posix::open_without_waiting));
     if (!fd.valid()) {
         return FileError::system(errno);
     }
 
-    // 3. Size hint; a failure to read it is dropped.
-    std::size_t hint = 0;
+    // 3. Only a regular file is read: a pipe or a device may never end, or never answer. A folder
+    //    gets the answer its read would give; anything else is an operation a document read does
+    //    not support (on every back-end). Without its kind nothing is read.
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
+    if (::fstat(fd.get(), &info) != 0) {
+        return FileError::system(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return FileError::system(S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP);
+    }
+    posix::make_blocking(fd.get());
+
+    // Size hint. Files under /proc report 0 and are read whole all the same.
+    std::size_t hint = 0;
+    if (info.st_size > 0) {
         const auto size = static_cast<unsigned long long>(info.st_size);
         hint = size > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
                                                               : static_cast<std::size_t>(size);

@@ -4,7 +4,9 @@
 // what others see (several hard links, an owner we cannot give the new file, not a regular file),
 // and wherever the system refuses the new file or the rename while the target itself can still
 // be written (a bind-mounted file, a folder that takes no new entries, a file system without
-// rename), the target is rewritten in place instead, and no temporary file stays behind.
+// rename), the target is rewritten in place instead, and no temporary file stays behind. Nothing
+// here waits for another program: a FIFO or a device is opened without waiting, and a write it
+// cannot take at once fails.
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -22,6 +24,7 @@
 
 #include "os/files.hpp"
 #include "os/posix/file_calls.hpp"
+#include "os/posix/open_without_waiting.hpp"
 #include "os/posix/system_path.hpp"
 #include "os/posix/unique_fd.hpp"
 
@@ -97,23 +100,26 @@ constexpr int max_link_hops = 40;
     return FileError::system(ELOOP);
 }
 
-// Truncates and writes through an open descriptor: the former content is gone once this starts.
+// Truncates and writes through a descriptor opened without waiting: the former content of a file
+// is gone once this starts. A pipe or a device is written as it comes, without waiting either.
 [[nodiscard]] FileStatus rewrite_in_place(UniqueFd fd, std::string_view bytes) {
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK) != 0) {
-        (void)::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 &&
-        ::ftruncate(fd.get(), 0) != 0) {
+    if (::fstat(fd.get(), &info) != 0) {
         return last_error();
+    }
+    if (S_ISREG(info.st_mode)) {
+        posix::make_blocking(fd.get());
+        if (info.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) {
+            return last_error();
+        }
     }
     return write_all(fd.get(), bytes);
 }
 
 [[nodiscard]] FileStatus rewrite_in_place(const std::string& target, UniqueFd existing, std::string_view bytes) {
     if (!existing.valid()) {
-        existing.reset(::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+        // Missing at the first look; a FIFO or a device may have taken the name since.
+        existing.reset(::open(target.c_str(), O_WRONLY | O_CREAT | posix::open_without_waiting, 0666));
         if (!existing.valid()) {
             return last_error();
         }
@@ -250,7 +256,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
 
     // 2. Open an existing target for writing without emptying it: a refusal here (a read-only
     //    file, a folder at the path) is the answer, exactly as a rewrite in place would give it.
-    UniqueFd existing(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd existing(::open(target.c_str(), O_WRONLY | posix::open_without_waiting));
     struct stat info {};
     if (existing.valid()) {
         if (::fstat(existing.get(), &info) != 0) {

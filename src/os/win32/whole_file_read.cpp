@@ -65,6 +65,13 @@ FileResult<std::string> read_whole_file(std::string_view path) {
         return FileError::system(static_cast<int>(::GetLastError()));
     }
 
+    // Only a disk file is read: a pipe or a character device may never end, or never answer.
+    // Anything else is an operation a document read does not support (on every back-end).
+    if (const DWORD type = ::GetFileType(file.get()); type != FILE_TYPE_DISK) {
+        const DWORD code = type == FILE_TYPE_UNKNOWN ? ::GetLastError() : NO_ERROR;
+        return FileError::system(static_cast<int>(code != NO_ERROR ? code : ERROR_NOT_SUPPORTED));
+    }
+
     // 3. Size hint; a failure to read it is dropped.
     const std::optional<std::uint64_t> hint = size_hint(file.get());
 

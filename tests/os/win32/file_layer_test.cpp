@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -469,6 +471,60 @@ TEST_F(Win32Files, ALargeFileIsReadWhole) {
     }
     put(at("big.md"), big);
     EXPECT_EQ(get(at("big.md")), big);
+}
+
+// A pipe or a device is never read: it may never end, or never answer. Each read runs on a
+// thread of its own, and a read that does not answer in time has its pipe broken under it, so
+// that a regression fails instead of hanging.
+TEST_F(Win32Files, WhatIsNotADiskFileIsRefusedAtOnce) {
+    put(at("next.md"), "the next document");
+    const std::wstring pipe_name = LR"(\\.\pipe\scribane-)" + std::to_wstring(::GetCurrentProcessId());
+    auto serve = [&](const std::wstring& name) {
+        return win32::UniqueHandle(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                                      1, 4096, 4096, 0, nullptr));
+    };
+    // A server that listens and never writes.
+    win32::UniqueHandle listening = serve(pipe_name + L"-listening");
+    ASSERT_TRUE(listening.valid());
+    // A server whose one instance is taken by another client.
+    win32::UniqueHandle busy = serve(pipe_name + L"-busy");
+    ASSERT_TRUE(busy.valid());
+    const win32::UniqueHandle other_client(::CreateFileW((pipe_name + L"-busy").c_str(), GENERIC_READ, 0, nullptr,
+                                                         OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(other_client.valid());
+
+    struct Case {
+        const char* what;
+        std::string path;
+        win32::UniqueHandle* server;  // broken when the read does not answer
+        DWORD code;
+    };
+    Case cases[] = {
+        {"a pipe whose server listens", narrow(pipe_name) + "-listening", &listening, ERROR_NOT_SUPPORTED},
+        {"a pipe whose instances are busy", narrow(pipe_name) + "-busy", &busy, ERROR_PIPE_BUSY},
+        {"a pipe nobody serves", narrow(pipe_name) + "-nobody", nullptr, ERROR_FILE_NOT_FOUND},
+        {"the null device", "NUL", nullptr, ERROR_NOT_SUPPORTED},
+        {"a folder", root_, nullptr, ERROR_ACCESS_DENIED},
+    };
+    for (Case& c : cases) {
+        auto read = std::async(std::launch::async, [&c] { return read_whole_file(c.path); });
+        if (read.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << c.what << ": no answer within 3 s";
+            if (c.server != nullptr) {
+                c.server->reset();
+            }
+            (void)read.get();
+            continue;
+        }
+        const auto answer = read.get();
+        if (answer.ok()) {
+            ADD_FAILURE() << c.what << " was read: \"" << answer.value() << '"';
+            continue;
+        }
+        EXPECT_EQ(answer.error().code(), static_cast<int>(c.code)) << c.what;
+        EXPECT_EQ(error_text(answer.error()), expected_text(c.code)) << c.what;
+        EXPECT_EQ(get(at("next.md")), "the next document") << c.what << ": the next call";
+    }
 }
 
 }  // namespace
