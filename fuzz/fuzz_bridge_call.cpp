@@ -120,6 +120,7 @@ private:
 class DiscardingSink final : public uskel::PageSink {
 public:
     void evaluate(const uskel::PageTarget&, std::string) override {}
+    [[nodiscard]] bool is_current(const uskel::PageTarget&) const override { return true; }
 };
 
 // The image namespace minus the one command that reads a file.
@@ -306,7 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 std::string(url ? fields.answer.substr(4) : fields.answer)};
     }
     auto channels = std::make_shared<uskel::ChannelStore>();
-    channels->put(stored_channel_id, uskel::Reply::raw("channel bytes"));
+    // Stored for the main document of the call's webview, which the calls below are.
+    channels->put(stored_channel_id, uskel::PageTarget{std::string(fields.window), uskel::PageTarget::main_document},
+                  uskel::Reply::raw("channel bytes"));
     const std::shared_ptr<uskel::FacilityList> facilities = make_facilities(run.dialogs, channels);
 
     std::vector<std::string> diagnostics;

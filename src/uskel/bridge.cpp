@@ -18,15 +18,20 @@ std::string not_found_text(std::string_view command) {
 std::string facility_not_found_text(std::string_view name) {
     return "plugin " + std::string(name) + " not found";
 }
+std::string queue_full_text(std::string_view command) {
+    return "Command " + std::string(command) + " refused: too many calls are waiting for the one being served";
+}
 
 Bridge::Bridge(BridgeKey key, config::OwnPages own_pages, CallDecider decider,
-               std::shared_ptr<const FacilityList> facilities, CommandHandler handler, DiagnosticSink diagnostics)
+               std::shared_ptr<const FacilityList> facilities, CommandHandler handler, DiagnosticSink diagnostics,
+               QueueBounds bounds)
     : key_(std::move(key)),
       own_pages_(std::move(own_pages)),
       decider_(std::move(decider)),
       facilities_(std::move(facilities)),
       handler_(std::move(handler)),
-      diagnostics_(std::move(diagnostics)) {
+      diagnostics_(std::move(diagnostics)),
+      bounds_(bounds) {
     if (!diagnostics_) {
         diagnostics_ = [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -34,29 +39,22 @@ Bridge::Bridge(BridgeKey key, config::OwnPages own_pages, CallDecider decider,
     }
 }
 
-void Bridge::submit(IncomingCall call, ReplySlot::Sender sender) {
-    queue_.push_back({std::move(call), std::move(sender)});
-    if (serving_) return;  // the outer serve loop takes it once the running handler returns
-    serving_ = true;
-    while (!queue_.empty()) {
-        Pending next = std::move(queue_.front());
-        queue_.pop_front();
-        serve(std::move(next));
-    }
-    serving_ = false;
+bool Bridge::accepts_key(std::string_view offered) const {
+    if (key_.matches(offered)) return true;
+    diagnostics_("uskel: dropped a page call that did not carry this run's bridge key");
+    return false;
 }
 
-void Bridge::serve(Pending pending) {
-    IncomingCall& call = pending.call;
+void Bridge::drop_undocumented() const {
+    diagnostics_("uskel: dropped a page call that did not name a live document of its webview");
+}
 
+void Bridge::submit(IncomingCall call, ReplySlot::Sender sender) {
     // Key test. NOTE: done before the origin is worked out (which has no effect of its own), so
     // that a call without the key gets no reply whatever its origin.
-    if (!key_.matches(call.key)) {
-        diagnostics_("uskel: dropped a page call that did not carry this run's bridge key");
-        return;  // the sender is released unused: no reply at all
-    }
+    if (!accepts_key(call.key)) return;  // the sender is released unused: no reply at all
 
-    auto slot = std::make_shared<ReplySlot>(std::move(pending.sender));
+    auto slot = std::make_shared<ReplySlot>(std::move(sender));
     ReplyHandle reply(slot, call.command, call.callback, call.error);
 
     // Origin of the call. An address that does not parse (an opaque origin such as "null")
@@ -68,7 +66,8 @@ void Bridge::serve(Pending pending) {
     }
     const config::PageOrigin origin = config::classify_page_origin(address.value(), own_pages_);
 
-    // The authority's decision.
+    // The authority's decision, taken as the call arrives: nothing that decides it changes while
+    // a call waits, and a refused call holds nothing.
     const std::string window_label = call.webview->window_label();
     const std::string webview_label = call.webview->label();
     config::AccessDecision decision = decider_(CallSubject{
@@ -77,7 +76,27 @@ void Bridge::serve(Pending pending) {
         reply.reject_json(json_string(decision.refusal.empty() ? not_allowed_text(call.command) : decision.refusal));
         return;
     }
+
+    if (serving_) {
+        // The running handler returns to the serve loop below, which takes the queue in order.
+        const std::size_t size = call.payload.data.size();
+        if (queue_.size() >= bounds_.calls || size > bounds_.bytes - queued_bytes_) {
+            reply.reject_json(json_string(queue_full_text(call.command)));
+            return;
+        }
+        queued_bytes_ += size;
+        queue_.push_back({std::move(call), std::move(reply), std::move(decision.rules)});
+        return;
+    }
+    serving_ = true;
     route(std::move(call), std::move(reply), std::move(decision.rules));
+    while (!queue_.empty()) {
+        Admitted next = std::move(queue_.front());
+        queue_.pop_front();
+        queued_bytes_ -= next.call.payload.data.size();
+        route(std::move(next.call), std::move(next.reply), std::move(next.rules));
+    }
+    serving_ = false;
 }
 
 void Bridge::route(IncomingCall call, ReplyHandle reply, std::vector<config::CommandRule> rules) {

@@ -46,23 +46,41 @@ using CallDecider = std::function<config::AccessDecision(const CallSubject&)>;
 // Where the bridge writes its one line about a dropped call.
 using DiagnosticSink = std::function<void(std::string_view line)>;
 
+// How much may wait behind a running handler (a dialog's nested main loop): enough for a
+// document save of some hundred MiB, not for a page that floods the bridge meanwhile.
+struct QueueBounds {
+    std::size_t calls = 256;
+    std::size_t bytes = std::size_t{320} << 20;
+};
+
 class Bridge {
 public:
     Bridge(BridgeKey key, config::OwnPages own_pages, CallDecider decider,
-           std::shared_ptr<const FacilityList> facilities, CommandHandler handler, DiagnosticSink diagnostics);
+           std::shared_ptr<const FacilityList> facilities, CommandHandler handler, DiagnosticSink diagnostics,
+           QueueBounds bounds = {});
 
     [[nodiscard]] const BridgeKey& key() const noexcept { return key_; }
 
-    // Serves the call, or queues it while another call's handler runs (a handler may spin a
-    // nested main loop, from which further calls arrive). Main thread only.
+    // The key test, for a transport that can run it before it reads the rest of a call: false
+    // means the call is dropped (and the bridge has written its one line about it).
+    [[nodiscard]] bool accepts_key(std::string_view offered) const;
+    // Drops a call that does not name its document as its transport must: no reply, one line.
+    void drop_undocumented() const;
+
+    // Tests the call at once (key, origin, authority) and answers a refusal at once; an
+    // admitted call is served, or queued while another call's handler runs (a handler may spin
+    // a nested main loop, from which further calls arrive). A call over the queue's bounds is
+    // refused at once. Main thread only.
     void submit(IncomingCall call, ReplySlot::Sender sender);
 
+    [[nodiscard]] std::size_t queued_calls() const noexcept { return queue_.size(); }
+
 private:
-    struct Pending {
+    struct Admitted {
         IncomingCall call;
-        ReplySlot::Sender sender;
+        ReplyHandle reply;
+        std::vector<config::CommandRule> rules;
     };
-    void serve(Pending pending);
     void route(IncomingCall call, ReplyHandle reply, std::vector<config::CommandRule> rules);
 
     BridgeKey key_;
@@ -71,7 +89,9 @@ private:
     std::shared_ptr<const FacilityList> facilities_;
     CommandHandler handler_;
     DiagnosticSink diagnostics_;
-    std::deque<Pending> queue_;
+    QueueBounds bounds_;
+    std::deque<Admitted> queue_;
+    std::size_t queued_bytes_ = 0;
     bool serving_ = false;
 };
 
@@ -79,5 +99,6 @@ private:
 [[nodiscard]] std::string not_allowed_text(std::string_view command);
 [[nodiscard]] std::string not_found_text(std::string_view command);
 [[nodiscard]] std::string facility_not_found_text(std::string_view name);
+[[nodiscard]] std::string queue_full_text(std::string_view command);
 
 }  // namespace scribane::uskel

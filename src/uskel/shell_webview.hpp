@@ -6,6 +6,7 @@
 
 #include "uskel/command_call.hpp"
 #include "uskel/facility_list.hpp"
+#include "uskel/page_documents.hpp"
 
 namespace scribane::uskel {
 
@@ -18,10 +19,15 @@ public:
     [[nodiscard]] std::string window_label() const override { return window_label_; }
     [[nodiscard]] std::shared_ptr<Facility> facility(std::string_view name) const override { return facilities_->find(name); }
 
+    // The documents it shows now.
+    [[nodiscard]] DocumentRegistry& documents() noexcept { return documents_; }
+    [[nodiscard]] const DocumentRegistry& documents() const noexcept { return documents_; }
+
 private:
     std::string label_;
     std::string window_label_;
     std::shared_ptr<const FacilityList> facilities_;
+    DocumentRegistry documents_;
 };
 
 }  // namespace scribane::uskel

@@ -42,8 +42,8 @@ def acl(command):
 # A dropped request is finished with 204 and no body: read directly, an empty text.
 NO_ANSWER = {"state": "resolved", "value": ""}
 # Rows that send over the request transport what the bridge script never sends.
-DIRECT_ROWS = ["real key, direct", "wrong key", "missing key", "replayed key", "payload not JSON",
-               "payload JSON, then more", "payload not UTF-8"]
+DIRECT_ROWS = ["real key, no document token", "real key and a document token, direct", "wrong key", "missing key",
+               "replayed key", "payload not JSON", "payload JSON, then more", "payload not UTF-8"]
 
 # Command texts sent through the bridge script: each is refused as not allowed.
 COMMAND_ROWS = [
@@ -63,7 +63,28 @@ COMMAND_ROWS = [
 # The bridge's refusal of a body it cannot read as the JSON it declares.
 UNREADABLE = {"state": "rejected", "value": "the body is not a JSON text in UTF-8"}
 
-COMMON_JS = SETTLE_JS + """
+# A request names its document by a token that only the document's bridge script holds. A page
+# gets one of a document of its own origin as any page could: it puts its own fetch on a
+# same-origin child's first window before the child's document arrives (the engine keeps that
+# window), and the child's bridge script sends a bytes call (which goes as a request) through it.
+TOKEN_JS = """
+function ownToken() {
+  return new Promise(function (resolve) {
+    var child = document.createElement("iframe");
+    child.src = "/token-child.html";
+    document.body.appendChild(child);
+    child.contentWindow.fetch = function (url, init) {
+      resolve({token: init.headers["Uskel-Document"], key: init.headers["Uskel-Invoke-Key"]});
+      return new Promise(function () {});
+    };
+  });
+}
+"""
+TOKEN_CHILD_PAGE = """<!doctype html><meta charset="utf-8"><script>
+window.__USKEL_INTERNALS__.invoke("plugin:app|version", new Uint8Array([1]));
+</script>"""
+
+COMMON_JS = SETTLE_JS + TOKEN_JS + """
 // A document whose address holds userinfo cannot fetch relative addresses: report to its origin.
 function report(name, value) {
   return fetch(location.origin + "/report", {method: "POST", body: JSON.stringify({name: name, value: value})});
@@ -72,9 +93,10 @@ var I = window.__USKEL_INTERNALS__;
 function sleep(ms) { return new Promise(function (r) { setTimeout(r, ms); }); }
 function good() { return settle(I.invoke("plugin:app|version"), 10000); }
 function bytes(list) { return new Uint8Array(list); }
-function viaScheme(command, key, body, type) {
+function viaScheme(command, key, body, type, token) {
   var headers = {"Uskel-Callback": "1", "Uskel-Error": "2", "Content-Type": type || "application/json"};
   if (key !== null) headers["Uskel-Invoke-Key"] = key;
+  if (token) headers["Uskel-Document"] = token;
   return fetch("ipc://localhost/" + encodeURIComponent(command), {method: "POST", body: body, headers: headers})
     .then(function (r) { return r.text().then(function (t) {
       var v = t; try { v = JSON.parse(t); } catch (e) {}
@@ -106,17 +128,20 @@ async function inPage() {
   var zeros = "00000000000000000000000000000000";
   var current = await getKey("current"), replayed = await getKey("replayed");
   if (TRANSPORT === "scheme") {
-    await row("real key, direct", await settle(viaScheme("plugin:app|version", current, "{}"), 10000));
-    await row("wrong key", await settle(viaScheme("plugin:app|version", zeros, "{}"), 3000));
-    await row("missing key", await settle(viaScheme("plugin:app|version", null, "{}"), 3000));
-    await row("replayed key", await settle(viaScheme("plugin:app|version", replayed, "{}"), 3000));
+    var token = ((await settle(ownToken(), 10000)).value || {}).token;
+    await row("real key, no document token", await settle(viaScheme("plugin:app|version", current, "{}"), 3000));
+    await row("real key and a document token, direct",
+              await settle(viaScheme("plugin:app|version", current, "{}", null, token), 10000));
+    await row("wrong key", await settle(viaScheme("plugin:app|version", zeros, "{}", null, token), 3000));
+    await row("missing key", await settle(viaScheme("plugin:app|version", null, "{}", null, token), 3000));
+    await row("replayed key", await settle(viaScheme("plugin:app|version", replayed, "{}", null, token), 3000));
 
     var readNote = {path: FOLDER + "/note.md"};
-    await row("payload not JSON", await settle(viaScheme("read_text_file", current, '{"path": '), 10000));
+    await row("payload not JSON", await settle(viaScheme("read_text_file", current, '{"path": ', null, token), 10000));
     await row("payload JSON, then more", await settle(viaScheme("read_text_file", current,
-        JSON.stringify(readNote) + " x"), 10000));
+        JSON.stringify(readNote) + " x", null, token), 10000));
     await row("payload not UTF-8", await settle(viaScheme("read_text_file", current,
-        bytes([123, 34, 112, 97, 116, 104, 34, 58, 34, 0xff, 0xfe, 34, 125])), 10000));
+        bytes([123, 34, 112, 97, 116, 104, 34, 58, 34, 0xff, 0xfe, 34, 125]), null, token), 10000));
   } else {
     await row("message transport out of the page's reach", messageReach());
   }
@@ -232,6 +257,7 @@ RACE_PAGE = """<!doctype html><html><head><meta charset="utf-8"></head><body><sc
 
 FRAME_PAGE = """<!doctype html><html><head><meta charset="utf-8"></head><body><script>
 %(settle)s
+%(token)s
 (async function () {
   var I = window.__USKEL_INTERNALS__;
   var out = {internals: typeof I, post: typeof window.__uskelPost};
@@ -247,11 +273,17 @@ FRAME_PAGE = """<!doctype html><html><head><meta charset="utf-8"></head><body><s
   // Dropped: each request is finished with 204 and no body, which is no answer.
   out.answered = settled.filter(function (s) { return s.state !== "resolved" || s.value !== "204:null"; });
   await report("row frame of another origin", out);
-  // The same frame holding the run's key (as if it had leaked): only the origin can refuse it.
+  // The same frame holding the run's key (as if it had leaked) and a token of a document of its
+  // own: only the origin can refuse it.
   var key = await (await fetch("/key-current")).json();
+  var token = ((await settle(ownToken(), 10000)).value || {}).token;
   var scheme = fetch("ipc://localhost/plugin%%3Aapp%%7Cversion", {method: "POST", body: "{}", headers: {
-      "Content-Type": "application/json", "Uskel-Invoke-Key": key, "Uskel-Callback": "1", "Uskel-Error": "2"}})
-      .then(function (r) { return r.text().then(function (t) { if (!r.ok) throw new Error(JSON.parse(t)); return JSON.parse(t); }); });
+      "Content-Type": "application/json", "Uskel-Invoke-Key": key, "Uskel-Document": token, "Uskel-Callback": "1",
+      "Uskel-Error": "2"}})
+      .then(function (r) {
+        if (r.status === 204) return "no answer";
+        return r.text().then(function (t) { if (!r.ok) throw new Error(JSON.parse(t)); return JSON.parse(t); });
+      });
   // The frame's own bridge script carries the key over the transport of this run.
   var message = I.invoke("plugin:app|version");
   await report("row frame of another origin, holding the key",
@@ -369,9 +401,10 @@ def run_transport(args, transport, with_hosts, folder, context):
         "common": common, "transport": json.dumps(transport), "nav": json.dumps(nav_js), "folder": json.dumps(folder),
         "commands": json.dumps(COMMAND_ROWS), "big": BIG, "frame": json.dumps(OTHER_PORT + "/frame.html")}
     attack_pages = {"/attack.html": NAV_PAGE % {"common": common}, "/race.html": RACE_PAGE % {"common": common},
-                    "/traps.html": (NAV_PAGE % {"common": common}).replace("<body>", "<body>" + TRAPS, 1)}
+                    "/traps.html": (NAV_PAGE % {"common": common}).replace("<body>", "<body>" + TRAPS, 1),
+                    "/token-child.html": TOKEN_CHILD_PAGE}
     main_pages = Pages({"/scribane.php": editor, **attack_pages})
-    other_pages = Pages({"/frame.html": FRAME_PAGE % {"settle": SETTLE_JS}, **attack_pages})
+    other_pages = Pages({"/frame.html": FRAME_PAGE % {"settle": SETTLE_JS, "token": TOKEN_JS}, **attack_pages})
     servers = [serve(443, main_pages, context), serve(8080, other_pages), serve(8443, other_pages, context)]
     for server in servers:  # the slow answer meets a closed connection when a page navigates on
         server.handle_error = lambda request, address: None
@@ -410,8 +443,9 @@ def run_transport(args, transport, with_hosts, folder, context):
     for name, command in COMMAND_ROWS:
         check("command " + name, acl(command), got["row command " + name])
     if transport == "scheme":
-        check("real key, direct", {"state": "resolved", "value": VERSION}, got["row real key, direct"])
-        for name in ("wrong key", "missing key", "replayed key"):
+        check("real key and a document token, direct", {"state": "resolved", "value": VERSION},
+              got["row real key and a document token, direct"])
+        for name in ("real key, no document token", "wrong key", "missing key", "replayed key"):
             check(name, NO_ANSWER, got["row " + name])
     else:
         check("message transport out of the page's reach", {"post": "undefined", "handlers": "undefined"},
@@ -434,8 +468,10 @@ def run_transport(args, transport, with_hosts, folder, context):
     check("frame of another origin", {"internals": "object", "post": "undefined", "parent": "blocked", "answered": []},
           {k: frame[k] for k in ("internals", "post", "parent", "answered")})
     # Each call counts as its sender's: the frame's own origin refuses it over either transport.
+    # Over messages alone no bridge script sends requests, so the frame has no token: dropped.
     check("frame of another origin, holding the key",
-          {"scheme": acl("plugin:app|version"), "message": acl("plugin:app|version")},
+          {"scheme": acl("plugin:app|version") if transport == "scheme" else {"state": "resolved", "value": "no answer"},
+           "message": acl("plugin:app|version")},
           got["row frame of another origin, holding the key"])
     for i, (name, _, expected, host) in enumerate(nav):
         outcome = got["row " + name]

@@ -9,11 +9,14 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const template = fs.readFileSync(path.resolve(here, "../../src/uskel/gtk/bridge.js"), "utf8");
 export const KEY = "0123456789abcdef0123456789abcdef";
+export const DOCUMENT = "4294967297:00112233445566778899aabbccddeeff";
 
 // answers.message(done): calls done as the web process module would (or never);
 // answers.scheme(): the fetch Response the shell's request handler would give.
-export function bridgePage(transport, answers = {}) {
+// `transports`: one transport's name, or the order of several.
+export function bridgePage(transports, answers = {}) {
   const sent = [];
+  const documents = [];  // the document each request named
   const context = vm.createContext({});
   const window = vm.runInContext("this", context);
   window.window = window;
@@ -22,17 +25,19 @@ export function bridgePage(transport, answers = {}) {
     const headers = {};
     for (const name of Object.keys(init.headers)) headers[name] = init.headers[name];
     sent.push({ via: "scheme", key: headers["Uskel-Invoke-Key"] });
+    documents.push(headers["Uskel-Document"]);
     return Promise.resolve(answers.scheme ? answers.scheme() : response(200, '"2.2.0"'));
   };
   window.__uskelPost = function (command, payload, key, headers, done) {
     sent.push({ via: "message", key });
     if (answers.message) answers.message(done); else done('R"2.2.0"');
   };
+  window.__uskelPost.document = DOCUMENT;
   const source = template.replace("@USKEL_BRIDGE_KEY@", KEY)
     .replace("@USKEL_METADATA@", "{}")
-    .replace("@USKEL_TRANSPORTS@", JSON.stringify([transport]));
+    .replace("@USKEL_TRANSPORTS@", JSON.stringify([].concat(transports)));
   vm.runInContext(source, context);
-  return { context, window, sent };
+  return { context, window, sent, documents };
 }
 
 export function response(status, text, type = "application/json") {

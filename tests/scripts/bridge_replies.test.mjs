@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import vm from "node:vm";
-import { bridgePage, response, state } from "./bridge_page.mjs";
+import { DOCUMENT, bridgePage, response, state } from "./bridge_page.mjs";
 
 const bytes = new Uint8Array([1, 2, 3]).buffer;
 const ROWS = [
@@ -32,4 +32,19 @@ for (const [transport, name, answers, expected] of ROWS) {
 test("the document's own call function is not left on window", () => {
   const { context } = bridgePage("message");
   assert.equal(vm.runInContext('typeof window.__uskelPost + "," + ("__uskelPost" in window)', context), "undefined,false");
+});
+
+test("a request names its document by the token the module gave the document's function", async () => {
+  const { context, documents } = bridgePage("scheme");
+  await state(vm.runInContext('window.__USKEL_INTERNALS__.invoke("x", {})', context));
+  assert.deepEqual(documents, [DOCUMENT]);
+});
+
+test("a bytes call passes over the message transport for that call only", async () => {
+  const { context, sent } = bridgePage(["message", "scheme"]);
+  const invoke = (args) => state(vm.runInContext(`window.__USKEL_INTERNALS__.invoke("x", ${args})`, context));
+  assert.equal((await invoke("new Uint8Array([1, 2])")).state, "resolved");
+  assert.equal((await invoke("{}")).state, "resolved");
+  assert.equal((await invoke("{}")).state, "resolved");
+  assert.deepEqual(sent.map((s) => s.via), ["scheme", "message", "message"]);
 });

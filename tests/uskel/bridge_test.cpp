@@ -201,6 +201,54 @@ TEST_F(BridgeTest, CallsArrivingWhileAHandlerRunsWaitAndAreServedInOrder) {
                                     "start read_text_file", "reply read_text_file", "end read_text_file"));
 }
 
+TEST_F(BridgeTest, BehindARunningHandlerOnlyAdmittedCallsWaitAndWithinBounds) {
+    std::optional<Bridge> bridge;
+    std::vector<std::string> events;
+    auto submit = [&](IncomingCall incoming) {
+        const std::string name = incoming.command + " " + std::to_string(incoming.payload.data.size());
+        bridge->submit(std::move(incoming), [&events, name](InvokeResponse response) {
+            events.push_back("reply " + name + (response.kind == InvokeResponse::Kind::Reject ? " " + response.data : ""));
+        });
+    };
+    auto sized = [&](std::string command, std::size_t size) {
+        IncomingCall incoming = call(std::move(command));
+        incoming.payload.data.assign(size, ' ');
+        return incoming;
+    };
+    CommandHandler handler = [&](CommandCall c) {
+        events.push_back("start " + c.message.command);
+        if (c.message.command == "pick_save_path") {
+            // As if a dialog's nested loop delivered these while it is open.
+            IncomingCall keyless = sized("write_text_file", 10);
+            keyless.key = "";
+            submit(std::move(keyless));
+            submit(call("write_text_file", "https://evil.example/"));
+            submit(sized("read_text_file", 60));
+            submit(sized("read_text_file", 41));  // over the bytes still free
+            submit(sized("read_text_file", 40));
+            submit(sized("read_text_file", 0));  // over the number of calls
+            events.push_back("queued " + std::to_string(bridge->queued_calls()));
+        }
+        c.reply.resolve_json("null");
+        return true;
+    };
+    bridge.emplace(BridgeKey::from_text(std::string(key_text)), own_pages(config::ShellSettings{}), listing_decider(),
+                   facilities, handler, [&](std::string_view) { events.push_back("dropped"); }, QueueBounds{2, 100});
+    submit(call("pick_save_path"));
+    const std::string busy = " \"Command read_text_file refused: too many calls are waiting for the one being served\"";
+    EXPECT_THAT(events, ElementsAre("start pick_save_path", "dropped",
+                                    "reply write_text_file 2 \"Command write_text_file not allowed by ACL\"",
+                                    "reply read_text_file 41" + busy, "reply read_text_file 0" + busy, "queued 2",
+                                    "reply pick_save_path 2", "start read_text_file", "reply read_text_file 60",
+                                    "start read_text_file", "reply read_text_file 40"));
+    EXPECT_EQ(bridge->queued_calls(), 0u);
+
+    // Once served, the queue's room is free again.
+    events.clear();
+    submit(sized("read_text_file", 100));
+    EXPECT_THAT(events, ElementsAre("start read_text_file", "reply read_text_file 100"));
+}
+
 TEST(ReplySlotDeathTest, SecondReplyIsFatal) {
     auto slot = std::make_shared<ReplySlot>([](InvokeResponse) {});
     ReplyHandle first(slot, "write_text_file", 1, 2);

@@ -117,21 +117,32 @@ TEST(ShellState, FailingCoreNamespaceEndsStartUp) {
     EXPECT_TRUE(state.value()->facilities->all().empty());
 }
 
-TEST(ChannelFacility, FetchTakesStoredDataOnceByHeaderId) {
+TEST(ChannelFacility, FetchTakesStoredDataOnceByHeaderIdForItsOwnDocumentOnly) {
     auto store = std::make_shared<ChannelStore>();
-    store->put(7, Reply::raw("bytes"));
+    const auto facilities = std::make_shared<FacilityList>();
+    const auto main_view = std::make_shared<ShellWebview>("main", "main", facilities);
+    const auto other_view = std::make_shared<ShellWebview>("other", "main", facilities);
+    store->put(7, PageTarget{"main", 41}, Reply::raw("bytes"));
     const std::shared_ptr<Facility> channel = std::make_shared<ChannelFacility>(store);
-    auto fetch = [&](Headers headers) {
+    auto fetch = [&](Headers headers, std::shared_ptr<WebviewHandle> webview = nullptr, std::uint64_t document = 41) {
         std::optional<InvokeResponse> reply;
-        CommandCall call{{nullptr, "", {}, std::move(headers)},
+        CommandCall call{{webview, "", {}, std::move(headers), document},
                          ReplyHandle(std::make_shared<ReplySlot>([&](InvokeResponse r) { reply = r; }), "", 0, 0), {}};
         EXPECT_TRUE(channel->handle("fetch", call));
         return reply.value();
     };
-    EXPECT_EQ(fetch({{"Uskel-Channel-Id", "7"}}).data, "bytes");
-    EXPECT_EQ(fetch({{"uskel-channel-id", "7"}}).kind, InvokeResponse::Kind::Reject) << "fetched once only";
-    EXPECT_EQ(fetch({{"Uskel-Channel-Id", "7x"}}).kind, InvokeResponse::Kind::Reject);
-    EXPECT_EQ(fetch({}).kind, InvokeResponse::Kind::Reject);
+    const Headers seven{{"Uskel-Channel-Id", "7"}};
+    // Another document of the same webview, the same document id in another webview, no webview.
+    for (const auto& [webview, document] : std::vector<std::pair<std::shared_ptr<WebviewHandle>, std::uint64_t>>{
+             {main_view, 42}, {other_view, 41}, {nullptr, 41}, {main_view, 0}}) {
+        const InvokeResponse refused = fetch(seven, webview, document);
+        EXPECT_EQ(refused.kind, InvokeResponse::Kind::Reject);
+        EXPECT_EQ(refused.data, json_string("no channel data under id 7")) << "another document learns nothing";
+    }
+    EXPECT_EQ(fetch(seven, main_view).data, "bytes") << "the owner's data stayed for the owner";
+    EXPECT_EQ(fetch({{"uskel-channel-id", "7"}}, main_view).kind, InvokeResponse::Kind::Reject) << "fetched once only";
+    EXPECT_EQ(fetch({{"Uskel-Channel-Id", "7x"}}, main_view).kind, InvokeResponse::Kind::Reject);
+    EXPECT_EQ(fetch({}, main_view).kind, InvokeResponse::Kind::Reject);
 }
 
 TEST(PageScripts, BridgeFirstThenFreezeThenFacilitiesThenGlobalApi) {

@@ -55,6 +55,15 @@ TEST(AppFacility, ListenersOverChannels) {
     call(app, "remove_listener", R"({"event":"back-button","channelId":78})", view, InvokePayload::Kind::Json, 9);
     EXPECT_EQ(app.listener_count(), 0u);
 
+    // Served after its document left: nothing is kept; a document leaving takes its channel.
+    sink->gone.insert({"main", 11});
+    call(app, "register_listener", R"({"event":"back-button","handler":"__CHANNEL__:79"})", view, InvokePayload::Kind::Json, 11);
+    EXPECT_EQ(app.listener_count(), 0u);
+    call(app, "register_listener", R"({"event":"back-button","handler":"__CHANNEL__:80"})", view, InvokePayload::Kind::Json, 12);
+    sink->gone.insert({"main", 12});
+    app.forget_gone_documents();
+    EXPECT_EQ(app.listener_count(), 0u);
+
     EXPECT_EQ(call(app, "register_listener", R"({"event":"back-button","handler":"77"})").error(),
               "invalid args `handler` for command `register_listener`: expected a channel (\"__CHANNEL__:{id}\"), found \"77\"");
     EXPECT_EQ(call(app, "register_listener", R"({"event":"back-button","handler":"__CHANNEL__:x"})").error(),

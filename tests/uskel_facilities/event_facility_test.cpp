@@ -128,6 +128,29 @@ TEST_F(EventFacilityTest, ListenersBelongToTheDocumentThatListened) {
     EXPECT_EQ(events.listener_count(), 0u);
 }
 
+TEST_F(EventFacilityTest, DocumentsThatLeftKeepNoListeners) {
+    auto listen_from = [&](std::uint64_t document, int handler) {
+        return call(events, "listen", R"({"event":"e","handler":)" + std::to_string(handler) + "}", main_view,
+                    InvokePayload::Kind::Json, document);
+    };
+    // Served after its document left (held behind a dialog while the page went on): answered,
+    // but nothing is registered, not even on the page side.
+    sink->gone.insert({"main", 5});
+    EXPECT_TRUE(listen_from(5, 50).resolved());
+    EXPECT_TRUE(sink->scripts.empty());
+    EXPECT_EQ(events.listener_count(), 0u);
+
+    // A document that leaves after listening takes its listeners with it; others stay.
+    listen_from(6, 60);
+    listen_from(7, 70);
+    sink->gone.insert({"main", 6});
+    events.forget_gone_documents();
+    EXPECT_EQ(events.listener_count(), 1u);
+    sink->scripts.clear();
+    ASSERT_TRUE(events.emit("e", EventTarget::any(), "null").ok());
+    EXPECT_EQ(delivered(), (std::vector<std::string>{"main:70"}));
+}
+
 TEST_F(EventFacilityTest, ShellEventsReachWindowListeners) {
     listen("uskel://resize", R"({"kind":"Window","label":"main"})", 9, main_view);
     sink->scripts.clear();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,8 +65,12 @@ public:
         scripts.emplace_back(target.webview, std::move(script));
         documents.push_back(target.document);
     }
+    [[nodiscard]] bool is_current(const PageTarget& target) const override {
+        return !gone.contains({target.webview, target.document});
+    }
     std::vector<std::pair<std::string, std::string>> scripts;  // webview label, script
     std::vector<std::uint64_t> documents;                      // the document of each script
+    std::set<std::pair<std::string, std::uint64_t>> gone;      // documents that left: webview label, id
 };
 
 // The JSON value of the runCallback(id, value) call in a recorded script.

@@ -40,6 +40,8 @@ CommandResult AppFacility::register_listener(CommandCall& call) {
     SCRIBANE_TRY_ASSIGN(handler, arguments.text("handler"));
     auto channel = PageChannel::parse(handler, caller_page(call));
     if (!channel) return invalid_argument("register_listener", "handler", channel.error().message);
+    // Served after its document left: nobody is left to listen.
+    if (!sink_->is_current(channel.value().page())) return Reply::null();
     listeners_.push_back({std::move(event), std::make_shared<PageChannel>(std::move(channel).value())});
     return Reply::null();
 }
@@ -63,6 +65,10 @@ void AppFacility::notify(std::string_view event, std::string_view payload_json) 
 
 void AppFacility::forget_webview(std::string_view webview_label) {
     std::erase_if(listeners_, [&](const Listener& listener) { return listener.channel->webview_label() == webview_label; });
+}
+
+void AppFacility::forget_gone_documents() {
+    std::erase_if(listeners_, [&](const Listener& listener) { return !sink_->is_current(listener.channel->page()); });
 }
 
 }  // namespace scribane::uskel

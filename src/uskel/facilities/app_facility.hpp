@@ -39,6 +39,8 @@ public:
     // Sends `payload_json` to every listener of `event` ("back-button").
     void notify(std::string_view event, std::string_view payload_json);
     void forget_webview(std::string_view webview_label);
+    // Drops the listeners of documents that are no longer shown.
+    void forget_gone_documents();
     [[nodiscard]] std::size_t listener_count() const noexcept { return listeners_.size(); }
 
 private:

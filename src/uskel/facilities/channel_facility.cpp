@@ -29,7 +29,8 @@ const ChannelFacility::Table& ChannelFacility::command_table() {
 CommandResult ChannelFacility::fetch(CommandCall& call) {
     const std::optional<std::uint32_t> id = channel_id(call.message.headers);
     if (!id) return make_error("missing or malformed Uskel-Channel-Id header");
-    std::optional<Reply> data = store_->take(*id);
+    // Only the document that owns the channel may fetch its data; to any other it is not there.
+    std::optional<Reply> data = store_->take(*id, caller_page(call));
     if (!data) return make_error("no channel data under id " + std::to_string(*id));
     return std::move(*data);
 }

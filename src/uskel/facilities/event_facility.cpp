@@ -109,6 +109,8 @@ CommandResult EventFacility::listen(CommandCall& call) {
 
     const std::uint32_t id = next_id_++;
     PageTarget page = caller_page(call);
+    // Served after its document left (held behind a dialog, say): nobody is left to listen.
+    if (!sink_->is_current(page)) return Reply::json(std::to_string(id));
     // The page side learns which callback serves the listener, so that unlistening drops it.
     sink_->evaluate(page, "(function(){var e=window.__USKEL_EVENT_PLUGIN_INTERNALS__;if(e&&typeof e.registerListener===\"function\")e.registerListener(" +
                                  json_string(event) + "," + std::to_string(id) + "," + std::to_string(handler) + ");})();");
@@ -152,6 +154,10 @@ Status EventFacility::emit(std::string_view event, const EventTarget& target, st
 
 void EventFacility::forget_webview(std::string_view webview_label) {
     std::erase_if(listeners_, [&](const Listener& listener) { return listener.page.webview == webview_label; });
+}
+
+void EventFacility::forget_gone_documents() {
+    std::erase_if(listeners_, [&](const Listener& listener) { return !sink_->is_current(listener.page); });
 }
 
 void EventFacility::deliver(std::string_view event, const EventTarget* target, std::string_view payload_json) {

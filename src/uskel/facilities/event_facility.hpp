@@ -56,6 +56,8 @@ public:
     Status emit(std::string_view event, const EventTarget& target, std::string_view payload_json);
     // Drops every listener of a webview whose document went away (a reload, a navigation, closing).
     void forget_webview(std::string_view webview_label);
+    // Drops the listeners of documents that are no longer shown.
+    void forget_gone_documents();
     [[nodiscard]] std::size_t listener_count() const noexcept { return listeners_.size(); }
 
 private:

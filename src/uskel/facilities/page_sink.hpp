@@ -28,6 +28,9 @@ public:
     // Runs `script` in the target document only; a target whose webview or document is gone is
     // ignored.
     virtual void evaluate(const PageTarget& target, std::string script) = 0;
+    // Whether the target document is still shown. What a document registers is kept only while
+    // it is: a call served after its document left registers nothing.
+    [[nodiscard]] virtual bool is_current(const PageTarget& target) const = 0;
 };
 
 // A script that calls the page function registered under `callback` with one JSON value.

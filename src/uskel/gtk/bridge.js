@@ -24,6 +24,8 @@
   var createObject = Object.create;
   var apply = Reflect.apply;
   var post = typeof window[POST_NAME] === "function" ? window[POST_NAME] : null;
+  // Names this document to the shell on the request transport, which carries nothing else of it.
+  var DOCUMENT = post && typeof post.document === "string" ? post.document : "";
   delete window[POST_NAME];
 
   var callbacks = new MapCtor();
@@ -80,7 +82,9 @@
   }
 
   // A transport either carries the call, which then settles through call.resolve and
-  // call.reject or never (a call the shell drops), or throws / rejects when it cannot carry it.
+  // call.reject or never (a call the shell drops); returns PASS when it cannot carry this one
+  // call; or throws / rejects when it does not work here.
+  var PASS = {};
   var nextId = 0;
   function viaScheme(call) {
     if (!nativeFetch) throw new Error("fetch is not available");
@@ -90,6 +94,7 @@
     for (var i = 0; i < call.headers.length; i++) headers[call.headers[i][0]] = call.headers[i][1];
     headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
     headers["Uskel-Invoke-Key"] = KEY;
+    headers["Uskel-Document"] = DOCUMENT;
     // The reply is the response: these only name the call.
     nextId = (nextId + 2) % 4294967294;
     headers["Uskel-Callback"] = "" + (nextId + 1);
@@ -110,7 +115,8 @@
   }
 
   function viaMessage(call) {
-    if (!post || call.bytes) throw new Error("message transport not usable");
+    if (!post) throw new Error("message transport not usable");
+    if (call.bytes) return PASS;  // it carries text only
     // Reflect.apply as taken at start: a page's Function.prototype.call never sees the call.
     // NOTE: "" rather than undefined for no headers: an undefined argument costs the native
     // function about 100 us per call, a string about 2 us.
@@ -127,9 +133,10 @@
   var order = TRANSPORTS.slice();
 
   function carry(call, at) {
+    // NOTE: no transport carried the call; like a call the shell drops, it stays unanswered.
+    if (at >= order.length) return;
     var name = order[at];
     function next() {
-      // NOTE: no transport carried the call; like a call the shell drops, it stays unanswered.
       if (at + 1 >= order.length) return;
       // This transport does not work here: use the next one from now on.
       order.splice(at, 1);
@@ -143,7 +150,8 @@
       next();
       return;
     }
-    if (sent) sent.then(null, next);
+    if (sent === PASS) carry(call, at + 1);
+    else if (sent) sent.then(null, next);
   }
 
   function invoke(cmd, args, options) {

@@ -61,6 +61,11 @@ struct CoreNamespaces {
         events->forget_webview(webview_label);
         app->forget_webview(webview_label);
     }
+    // Documents left their frames: their listeners go with them.
+    void forget_gone_documents() const {
+        events->forget_gone_documents();
+        app->forget_gone_documents();
+    }
 };
 
 [[nodiscard]] CoreNamespaces make_core_namespaces(const config::ShellSettings& settings, std::shared_ptr<PageSink> sink);

@@ -25,6 +25,9 @@ inline constexpr const char* ipc_scheme = "ipc";
 // The name under which the web process module offers each document its own call function, until
 // the bridge script takes it (bridge.js uses the same name).
 inline constexpr const char* page_function_name = "__uskelPost";
+// The request header by which the bridge script names its document: "{id}:{secret}", both
+// given to the document by the web process module.
+inline constexpr const char* document_header = "Uskel-Document";
 // Both transports refuse a payload declared as JSON that is not a JSON text in UTF-8.
 inline constexpr std::string_view unreadable_json_body = "the body is not a JSON text in UTF-8";
 

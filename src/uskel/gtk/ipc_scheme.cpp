@@ -150,6 +150,19 @@ std::optional<IncomingCall> read_ipc_request(const GtkShell& shell, WebKitURISch
         refuse(request, origin, 400, "Bad Request", "the body must be application/json or application/octet-stream");
         return std::nullopt;
     }
+    // A call without the key, or one that does not name a live document of this webview with
+    // the origin the engine gave the request, is dropped before its body is read.
+    if (!shell.state->bridge->accepts_key(key ? key : "")) {
+        finish_no_content(request, origin, {});
+        return std::nullopt;
+    }
+    const char* token = soup_message_headers_get_one(request_headers, document_header);
+    const std::optional<std::uint64_t> document = webview->documents().verify(token ? token : "", origin);
+    if (!document) {
+        shell.state->bridge->drop_undocumented();
+        finish_no_content(request, origin, {});
+        return std::nullopt;
+    }
     InvokePayload payload;
     payload.kind = *kind;
     GObjectPtr<GInputStream> body_stream(webkit_uri_scheme_request_get_http_body(request));
@@ -169,11 +182,12 @@ std::optional<IncomingCall> read_ipc_request(const GtkShell& shell, WebKitURISch
     call.command = std::move(*command);
     call.payload = std::move(payload);
     soup_message_headers_foreach(request_headers, collect_header, &call.headers);
-    // A request without a key is dropped like one with a wrong key.
-    call.key = key ? key : "";
+    call.key = key;
     call.callback = *callback;
     call.error = *error;
     call.page_address = origin;
+    // Scripts the call's facility sends later go to this document alone.
+    call.document = *document;
     return call;
 }
 

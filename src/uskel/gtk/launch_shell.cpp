@@ -75,6 +75,13 @@ public:
         webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
     }
+    [[nodiscard]] bool is_current(const PageTarget& target) const override {
+        WebKitWebView* view = shell_->webview_labelled(target.webview);
+        if (!view) return false;
+        if (target.document == PageTarget::main_document) return true;
+        const std::shared_ptr<ShellWebview> webview = shell_->webview_for(view);
+        return webview && webview->documents().live(target.document);
+    }
 
 private:
     const gtk::GtkShell* shell_;

@@ -21,6 +21,10 @@ namespace {
 inline constexpr const char* call_message_name = "uskel-call";
 inline constexpr const char* call_message_type = "(tsaysa(ss)ay)";
 inline constexpr const char* run_message_name = "uskel-run";
+inline constexpr const char* document_message_name = "uskel-document";
+inline constexpr const char* document_message_type = "(tsstt)";
+inline constexpr const char* gone_message_name = "uskel-document-gone";
+inline constexpr const char* gone_message_type = "(t)";
 
 struct MessageBinding {
     GtkShell* shell;
@@ -46,10 +50,40 @@ void reject_now(WebKitUserMessage* message, std::string_view why) {
     send_reply(message, InvokeResponse{InvokeResponse::Kind::Reject, InvokeResponse::Body::Json, json_string(why)});
 }
 
-gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+// The module's news of the view's documents: one created (and the one it replaced in its frame),
+// or one whose frame went. Documents that are gone take their listeners with them.
+void on_document_message(GtkShell& shell, WebKitWebView* view, const char* name, GVariant* fields) {
+    const std::shared_ptr<ShellWebview> webview = shell.webview_for(view);
+    if (!webview || !fields) return;
+    DocumentRegistry& documents = webview->documents();
+    if (std::strcmp(name, document_message_name) == 0 && g_variant_is_of_type(fields, G_VARIANT_TYPE(document_message_type))) {
+        guint64 id = 0;
+        const gchar* origin = nullptr;
+        const gchar* secret = nullptr;
+        guint64 main_document = 0;
+        guint64 replaced = 0;
+        g_variant_get(fields, "(t&s&stt)", &id, &origin, &secret, &main_document, &replaced);
+        if (replaced != 0) documents.gone(replaced);
+        documents.created(PageDocument{id, origin, BridgeKey::from_text(secret), main_document});
+    } else if (std::strcmp(name, gone_message_name) == 0 && g_variant_is_of_type(fields, G_VARIANT_TYPE(gone_message_type))) {
+        guint64 id = 0;
+        g_variant_get(fields, "(t)", &id);
+        documents.gone(id);
+    } else {
+        return;
+    }
+    shell.core.forget_gone_documents();
+}
+
+gboolean on_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
     const auto& binding = *static_cast<MessageBinding*>(data);
     GtkShell& shell = *binding.shell;
-    if (std::strcmp(webkit_user_message_get_name(message), call_message_name) != 0) return FALSE;
+    const char* name = webkit_user_message_get_name(message);
+    if (std::strcmp(name, call_message_name) != 0) {
+        if (std::strcmp(name, document_message_name) != 0 && std::strcmp(name, gone_message_name) != 0) return FALSE;
+        on_document_message(shell, view, name, webkit_user_message_get_parameters(message));
+        return TRUE;
+    }
     GVariant* fields = webkit_user_message_get_parameters(message);
     // A message this transport cannot read never reaches the bridge.
     if (!fields || !g_variant_is_of_type(fields, G_VARIANT_TYPE(call_message_type))) {
@@ -69,14 +103,19 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     GVariantIter* headers = nullptr;
     GVariant* payload = nullptr;
     g_variant_get(fields, "(t&s@ay&sa(ss)@ay)", &document, &origin, &command, &key, &headers, &payload);
-    IncomingCall call;
     const GVariantPtr held_command(command);
     const GVariantPtr held_payload(payload);
+    // A call without the key is dropped before anything of it is copied.
+    if (!shell.state->bridge->accepts_key(key)) {
+        g_variant_iter_free(headers);
+        return TRUE;  // released unreplied
+    }
+    IncomingCall call;
     call.command = byte_string(command);
     call.payload = InvokePayload{InvokePayload::Kind::Json, byte_string(payload)};
-    const gchar* name = nullptr;
+    const gchar* header = nullptr;
     const gchar* value = nullptr;
-    while (g_variant_iter_next(headers, "(&s&s)", &name, &value)) call.headers.emplace_back(name, value);
+    while (g_variant_iter_next(headers, "(&s&s)", &header, &value)) call.headers.emplace_back(header, value);
     g_variant_iter_free(headers);
 
     // Answered, so that the page's call settles: the payload is not the JSON it must be.
@@ -85,7 +124,6 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
         return TRUE;
     }
     call.webview = std::move(webview);
-    // A message without a key (or with one that is not text) is dropped like one with a wrong key.
     call.key = key;
     // The origin the sending document had when it was created; never the view's address.
     call.page_address = origin;

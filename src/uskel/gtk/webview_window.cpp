@@ -77,6 +77,9 @@ void apply_window_flags(GtkWindow* window, const config::WindowSettings& setting
 GObjectPtr<WebKitSettings> webview_settings(const config::WindowSettings& settings) {
     GObjectPtr<WebKitSettings> web(webkit_settings_new());
     webkit_settings_set_enable_javascript(web.get(), !settings.javascriptDisabled);
+    // A page restored from the back/forward cache comes back without a new window object, so
+    // the web process module would not see it replace the page that left: going back loads anew.
+    webkit_settings_set_enable_page_cache(web.get(), FALSE);
     if (settings.devtools) webkit_settings_set_enable_developer_extras(web.get(), *settings.devtools);
     if (settings.userAgent) webkit_settings_set_user_agent(web.get(), settings.userAgent->c_str());
     return web;

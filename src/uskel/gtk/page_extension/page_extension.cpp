@@ -19,12 +19,21 @@
 //   run message          "uskel-run" "(tay)" from the shell: document id, script. The script
 //                        runs in that document's frame only while it is the frame's current
 //                        document; for a document that is gone it is dropped.
+//   document message     "uskel-document" "(tsstt)" to the shell, as a document is created and
+//                        before any script of it runs: document id, origin, secret, the id of
+//                        its page's main document (its own for a main frame's), and the id of
+//                        the document it replaced in its frame (0 for none)
+//   gone message         "uskel-document-gone" "(t)": a frame went, with its current document
+// The function carries the document's token, "{id}:{secret}", as its `document` property: the
+// bridge script sends it with each request, by which the shell knows the requesting document.
 // A call that the shell drops unanswered comes back as an error: done is then never called.
 //
 // Self-contained on purpose (GLib, JavaScriptCore, the web process API and header-only owners):
 // it runs in WebKit's processes, not in the program.
+#include <sys/random.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -41,6 +50,9 @@ using scribane::uskel::gtk::GObjectPtr;
 using scribane::uskel::gtk::GVariantPtr;
 
 WebKitWebExtension* the_extension = nullptr;
+// A script world of the module's own: no script of any page ever reaches its wrappers of the
+// window, so what it reads there is the document's, whatever a page did to its own world.
+WebKitScriptWorld* own_world = nullptr;
 std::string function_name;
 std::uint64_t process_ids = 0;  // this process's number in the high half
 std::uint32_t next_document = 1;
@@ -55,19 +67,37 @@ inline constexpr const char* frame_document_key = "uskel-document";
 // The current document of every live frame, by document id.
 std::unordered_map<std::uint64_t, WebKitFrame*> current_documents;
 
-void set_current_document(WebKitFrame* frame, std::uint64_t page_id, std::uint64_t id) {
+void tell_view(std::uint64_t page_id, const char* name, GVariant* fields) {
+    WebKitWebPage* page = the_extension ? webkit_web_extension_get_page(the_extension, page_id) : nullptr;
+    WebKitUserMessage* message = webkit_user_message_new(name, fields);  // floating: sent or sunk here
+    if (page) {
+        webkit_web_page_send_message_to_view(page, message, nullptr, nullptr, nullptr);
+    } else {
+        g_object_unref(g_object_ref_sink(message));
+    }
+}
+
+// The current main-frame document of every live page, by page id.
+std::unordered_map<std::uint64_t, std::uint64_t> main_documents;
+
+// Makes `id` the frame's current document; gives the one it replaced, 0 for none.
+std::uint64_t set_current_document(WebKitFrame* frame, std::uint64_t page_id, std::uint64_t id) {
     auto* held = static_cast<FrameDocument*>(g_object_get_data(G_OBJECT(frame), frame_document_key));
+    std::uint64_t replaced = 0;
     if (held) {
+        replaced = held->id;
         current_documents.erase(held->id);  // the frame's previous document is gone
         *held = FrameDocument{page_id, id};
     } else {
         g_object_set_data_full(G_OBJECT(frame), frame_document_key, new FrameDocument{page_id, id}, [](gpointer data) {
             auto* gone = static_cast<FrameDocument*>(data);
             current_documents.erase(gone->id);
+            tell_view(gone->page_id, "uskel-document-gone", g_variant_new("(t)", static_cast<guint64>(gone->id)));
             delete gone;
         });
     }
     current_documents[id] = frame;
+    return replaced;
 }
 
 // The frame whose current document is `id` in `page`, or null.
@@ -105,6 +135,28 @@ struct Document {
     std::uint64_t id;
     std::string origin;
 };
+
+// 16 bytes from the system's random source as 32 hex digits; empty when none can be had (the
+// shell then admits no request of the document).
+std::string draw_secret() {
+    unsigned char bytes[16];
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {};
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    return text;
+}
 
 // A string argument as UTF-8 bytes; empty for anything that is not a string.
 GBytesPtr string_bytes(JSCValue* value) {
@@ -188,29 +240,45 @@ void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, g_object_ref(done));
 }
 
-// The document's origin as the document itself reports it: "null" for an opaque one (a
-// sandboxed frame, a data: document), the creator's for about:blank and srcdoc frames.
-std::string document_origin(JSCContext* context) {
-    const GObjectPtr<JSCValue> origin(jsc_context_evaluate(context, "self.origin", -1));
+// The document's security origin: "null" for an opaque one (a sandboxed frame, a data:
+// document), the creator's for about:blank and srcdoc frames. Read in the module's own world:
+// in the page's world a same-origin parent can have written anything on a frame's first window,
+// which the engine keeps for the frame's next document of that origin.
+std::string document_origin(WebKitFrame* frame) {
+    const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, own_world));
     std::string text = "null";
+    if (!context) return text;
+    const GObjectPtr<JSCValue> origin(jsc_context_evaluate(context.get(), "self.origin", -1));
     if (origin && jsc_value_is_string(origin.get())) {
         const GCharPtr chars(jsc_value_to_string(origin.get()));
         if (g_utf8_validate(chars.get(), -1, nullptr)) text = chars.get();
     }
-    jsc_context_clear_exception(context);
+    jsc_context_clear_exception(context.get());
     return text;
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     // The frame's previous document is gone whether or not the new one can be given a function.
+    const std::uint64_t page_id = webkit_web_page_get_id(page);
     const std::uint64_t id = process_ids | next_document++;
-    set_current_document(frame, webkit_web_page_get_id(page), id);
+    const std::uint64_t replaced = set_current_document(frame, page_id, id);
+    if (webkit_frame_is_main_frame(frame)) main_documents[page_id] = id;
+    const std::uint64_t main_document = main_documents[page_id];
+    const std::string origin = document_origin(frame);
+    const std::string secret = draw_secret();
+    // Sent before any script of the document runs, so the shell knows it before its first call.
+    tell_view(page_id, "uskel-document",
+              g_variant_new("(tsstt)", static_cast<guint64>(id), origin.c_str(), secret.c_str(),
+                            static_cast<guint64>(main_document), static_cast<guint64>(replaced)));
     const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     if (!context) return;
-    auto* document = new Document{webkit_web_page_get_id(page), id, document_origin(context.get())};
+    auto* document = new Document{page_id, id, origin};
     const GObjectPtr<JSCValue> function(jsc_value_new_function(
         context.get(), nullptr, G_CALLBACK(post), document, [](gpointer data) { delete static_cast<Document*>(data); },
         G_TYPE_NONE, 5, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+    const std::string token = std::to_string(id) + ":" + secret;
+    const GObjectPtr<JSCValue> token_value(jsc_value_new_string(context.get(), token.c_str()));
+    jsc_value_object_define_property_data(function.get(), "document", JSC_VALUE_PROPERTY_CONFIGURABLE, token_value.get());
     const GObjectPtr<JSCValue> global(jsc_context_get_global_object(context.get()));
     // Configurable, so the bridge script can delete it; neither enumerable nor writable.
     jsc_value_object_define_property_data(global.get(), function_name.c_str(), JSC_VALUE_PROPERTY_CONFIGURABLE,
@@ -229,8 +297,12 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     function_name = name;
     process_ids = static_cast<std::uint64_t>(process) << 32;
     the_extension = extension;
+    own_world = webkit_script_world_new();
     g_signal_connect(extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page, gpointer) {
                          g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+                         g_object_weak_ref(G_OBJECT(page), [](gpointer id, GObject*) {
+                             main_documents.erase(static_cast<std::uint64_t>(GPOINTER_TO_SIZE(id)));
+                         }, GSIZE_TO_POINTER(webkit_web_page_get_id(page)));
                      }),
                      nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
