@@ -325,9 +325,11 @@ class PeakSampler(threading.Thread):
 
 def memory_bounds():
     """MiB the UI process may grow while the dialog is open, and may hold above its start once it is
-    closed. The queued 64 MiB save is held in a few copies; a sanitized program keeps what it frees
-    in quarantine (up to 256 MiB) and has heavier bookkeeping."""
-    return (1200, 600) if os.environ.get("SCRIBANE_E2E_SANITIZED") else (400, 150)
+    closed. Measured: 190-260 MiB while open (the queued 64 MiB save in a few copies) and 6-7 MiB
+    after; one held copy of the save exceeds the second bound. A sanitized program keeps what it
+    frees in quarantine (up to 256 MiB) and has heavier bookkeeping: measured 480-710 MiB and
+    70-150 MiB."""
+    return (1200, 400) if os.environ.get("SCRIBANE_E2E_SANITIZED") else (400, 64)
 
 
 def drive_flood(ctx, program, plan):
