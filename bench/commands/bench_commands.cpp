@@ -1,5 +1,6 @@
 // Writing and reading whole documents through handle_document_command (payload decoding and
-// reply encoding included) against plain write(2)/read(2) of the same bytes, in one run.
+// reply encoding included) against plain write(2)/read(2) of the same bytes, in one run; and
+// the JSON string form of a text against a plain copy of it.
 // The write through the command flushes the new file to disk before renaming it; the
 // "NoFsync" variant swaps the flush out to show what it costs, and PlainWriteFsync is the
 // matching baseline.
@@ -20,6 +21,7 @@
 #include "commands/json_string_form.hpp"
 #include "os/posix/file_calls.hpp"
 #include "os/temp_folder.hpp"
+#include "uskel/json_text.hpp"
 
 namespace {
 
@@ -143,7 +145,58 @@ void BM_ReadTextFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// The baseline of the string form: the text copied as it is.
+void BM_CopyText(benchmark::State& state) {
+    const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string copy(text);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_JsonStringForm(benchmark::State& state) {
+    const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string json = scribane::commands::json_string_form(text);
+        benchmark::DoNotOptimize(json.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_JsonStringPlain(benchmark::State& state) {
+    const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string json = scribane::uskel::json_string(text);
+        benchmark::DoNotOptimize(json.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+// As the document read does it: the text already in the buffer after its opening quote.
+void BM_JsonStringInPlace(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const std::string text = "\"" + make_document(size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string buffer;
+        buffer.reserve(text.size() + size / 8 + 64);
+        buffer = text;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scribane::commands::finish_json_string_in_place(buffer));
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 constexpr std::int64_t mebibyte = 1 << 20;
+
+// An error text, and a document.
+#define TEXT_SIZES ->Arg(80)->Arg(mebibyte)
+BENCHMARK(BM_CopyText) TEXT_SIZES;
+BENCHMARK(BM_JsonStringForm) TEXT_SIZES;
+BENCHMARK(BM_JsonStringPlain) TEXT_SIZES;
+BENCHMARK(BM_JsonStringInPlace)->Arg(mebibyte);
 
 #define DOCUMENT_SIZES ->Arg(mebibyte)->Arg(64 * mebibyte)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 BENCHMARK(BM_PlainWrite) DOCUMENT_SIZES;
