@@ -32,7 +32,7 @@ namespace {
         return false;
     }
     for (; i < token.size(); ++i) {
-        if (token[i] < '0' || token[i] > '9') {
+        if (!ascii::is_digit(token[i])) {
             return false;
         }
     }

@@ -68,7 +68,7 @@ private:
     }
     bool digits() noexcept {
         const char* start = at_;
-        while (more() && *at_ >= '0' && *at_ <= '9') ++at_;
+        while (more() && ascii::is_digit(*at_)) ++at_;
         return at_ != start;
     }
 

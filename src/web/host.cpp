@@ -391,7 +391,6 @@ std::string serialize_ipv6(const Ipv6Address& address) {
         }
         k = end;
     }
-    static constexpr char hex[] = "0123456789abcdef";
     std::string output;
     bool ignore0 = false;
     for (std::size_t k = 0; k < 8; ++k) {
@@ -407,7 +406,7 @@ std::string serialize_ipv6(const Ipv6Address& address) {
         for (int shift = 12; shift >= 0; shift -= 4) {
             const unsigned digit = (piece >> shift) & 0xF;
             if (digit != 0 || started || shift == 0) {
-                output += hex[digit];
+                output += ascii::lower_hex_digit(digit);
                 started = true;
             }
         }

@@ -42,8 +42,6 @@ constexpr std::array<std::uint8_t, 256> make_table() {
 
 constexpr std::array<std::uint8_t, 256> encode_table = make_table();
 
-constexpr char hex_upper[] = "0123456789ABCDEF";
-
 }  // namespace
 
 bool in_encode_set(unsigned char c, EncodeSet set) noexcept { return (encode_table[c] & bit(set)) != 0; }
@@ -51,8 +49,8 @@ bool in_encode_set(unsigned char c, EncodeSet set) noexcept { return (encode_tab
 void append_percent_encoded(std::string& out, unsigned char c, EncodeSet set) {
     if (in_encode_set(c, set)) {
         out += '%';
-        out += hex_upper[c >> 4];
-        out += hex_upper[c & 0xF];
+        out += ascii::upper_hex_digit(c >> 4);
+        out += ascii::upper_hex_digit(c);
     } else {
         out += static_cast<char>(c);
     }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int eof = -1;
 
-bool is_ascii_alphanumeric(int c) noexcept { return ascii::is_letter(c) || ascii::is_digit(c); }
 char ascii_lower(int c) noexcept { return static_cast<char>(ascii::to_lower(c)); }
 
 bool is_special_scheme(std::string_view scheme) noexcept {
@@ -146,7 +145,7 @@ Status UrlParser::run() {
                 break;
 
             case S::Scheme:
-                if (is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.') {
+                if (ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.') {
                     buffer_ += ascii_lower(c);
                 } else if (c == ':') {
                     if (override_) {

@@ -23,7 +23,7 @@ std::optional<Url> dummy_url(std::string_view text) {
     return std::move(url).value();
 }
 
-bool is_ascii_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool is_ascii_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') || ascii::is_digit(c); }
 
 // Fast paths: text the URL parser would return unchanged (or only lower-cased) is returned
 // without running it. Each accepts only what provably comes out of the parser as it went in.
@@ -54,7 +54,7 @@ bool is_plain_domain(std::string_view value) noexcept {
     if (rest.empty()) return false;
     const std::size_t dot = rest.rfind('.');
     const std::string_view last = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
-    return !last.empty() && !(last.front() >= '0' && last.front() <= '9');
+    return !last.empty() && !ascii::is_digit(last.front());
 }
 
 // An absolute path of chars outside the path percent-encode set (and not "%", "\\" or a line
@@ -63,8 +63,7 @@ bool is_plain_absolute_path(std::string_view value) noexcept {
     if (value.empty() || value.front() != '/') return false;
     static constexpr std::string_view punctuation = "-._~!$&'()*+,;=:@/";
     for (const char c : value) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letter && punctuation.find(c) == std::string_view::npos) return false;
+        if (!ascii::is_alphanumeric(c) && punctuation.find(c) == std::string_view::npos) return false;
     }
     std::size_t start = 1;
     while (start <= value.size()) {

@@ -1,5 +1,6 @@
 #include "uskel/facilities/event_facility.hpp"
 
+#include "support/ascii.hpp"
 #include "uskel/facilities/json_writer.hpp"
 #include "uskel/json_text.hpp"
 
@@ -76,8 +77,7 @@ Result<std::string> event_argument(const CallArguments& arguments) {
 Status check_event_name(std::string_view name) {
     if (name.empty()) return make_error("an event name cannot be empty");
     for (const char c : name) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                             c == '/' || c == ':' || c == '_';
+        const bool allowed = ascii::is_alphanumeric(c) || c == '-' || c == '/' || c == ':' || c == '_';
         if (!allowed) {
             return make_error("invalid event name `" + std::string(name) +
                               "`: only alphanumeric characters, `-`, `/`, `:` and `_` are allowed");
