@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "commands/document_command.hpp"
-#include "commands/json_string_form.hpp"
 #include "config/build_settings.hpp"
 #include "config/shell_configuration.hpp"
 #include "independent_json.hpp"
+#include "support/json_string.hpp"
 #include "support/utf8.hpp"
 #include "uskel/authority_gate.hpp"
 #include "uskel/bridge.hpp"
@@ -40,7 +40,6 @@
 #include "uskel/facilities/image_facility.hpp"
 #include "uskel/facilities/path_facility.hpp"
 #include "uskel/facilities/resource_table.hpp"
-#include "uskel/json_text.hpp"
 #include "uskel/shell_state.hpp"
 #include "uskel/shell_webview.hpp"
 #include "web/url.hpp"
@@ -129,7 +128,7 @@ public:
     [[nodiscard]] std::string_view name() const noexcept override { return inner_->name(); }
     bool handle(std::string_view command, uskel::CommandCall& call) override {
         if (command == "from_path") {
-            call.reply.reject_json(uskel::json_string("fuzz: no image files"));
+            call.reply.reject_json(scribane::json_string("fuzz: no image files"));
             return true;
         }
         return inner_->handle(command, call);
@@ -243,7 +242,7 @@ uskel::CommandHandler document_handler(Run& run, std::string_view b_contents) {
                 }
             }
             if (!safe) {
-                call.reply.reject_json(uskel::json_string("fuzz: outside the work folder"));
+                call.reply.reject_json(scribane::json_string("fuzz: outside the work folder"));
                 return true;
             }
         }
@@ -282,7 +281,7 @@ bool admitted_page(const scribane::web::Url& url) {
     return own_host && url.scheme() == uskel::own_pages_scheme;
 }
 
-std::string reject_text(const std::string& text) { return uskel::json_string(text); }
+std::string reject_text(const std::string& text) { return scribane::json_string(text); }
 
 }  // namespace
 
@@ -396,7 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto& answer = run.dialogs->answer;
             const bool path = answer && answer->form == uskel::PickedPath::Form::FileSystemPath &&
                               scribane::utf8::is_well_formed(answer->text);
-            check(!rejected && reply.data == (path ? scribane::commands::json_string_form(answer->text) : "null"),
+            check(!rejected && reply.data == (path ? scribane::json_string(answer->text) : "null"),
                   "a dialog command answers the picked path or null");
         } else {
             check(rejected && name == "pick_save_path", "only pick_save_path refuses, and then asks no dialog");
@@ -411,7 +410,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(common.work.contents(run.file.path) == content.text, "the file holds the decoded content");
         }
     } else {
-        check(run.file.before.has_value() && reply.data == scribane::commands::json_string_form(*run.file.before),
+        check(run.file.before.has_value() && reply.data == scribane::json_string(*run.file.before),
               "a read answers the file's text");
     }
     return 0;

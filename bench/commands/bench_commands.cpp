@@ -18,10 +18,10 @@
 
 #include "commands/call_fixture.hpp"
 #include "commands/document_command.hpp"
-#include "commands/json_string_form.hpp"
+#include "commands/json_string_in_place.hpp"
 #include "os/posix/file_calls.hpp"
 #include "os/temp_folder.hpp"
-#include "uskel/json_text.hpp"
+#include "support/json_string.hpp"
 
 namespace {
 
@@ -72,8 +72,8 @@ void BM_PlainWriteFsync(benchmark::State& state) { plain_write(state, true); }
 void command_write(benchmark::State& state, bool flush) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::string path = folder() / "command.md";
-    const std::string payload = R"({"path":)" + scribane::commands::json_string_form(path) + R"(,"content":)" +
-                                scribane::commands::json_string_form(make_document(size)) + "}";
+    const std::string payload = R"({"path":)" + scribane::json_string(path) + R"(,"content":)" +
+                                scribane::json_string(make_document(size)) + "}";
     auto calls = scribane::os::posix::real_file_calls();
     if (!flush) {
         calls.fsync = [](int) { return 0; };
@@ -133,7 +133,7 @@ void BM_PlainRead(benchmark::State& state) {
 
 void BM_ReadTextFile(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
-    const std::string payload = R"({"path":)" + scribane::commands::json_string_form(prepare_read_file(size)) + "}";
+    const std::string payload = R"({"path":)" + scribane::json_string(prepare_read_file(size)) + "}";
     for (auto _ : state) {
         CallRig rig;
         benchmark::DoNotOptimize(scribane::commands::handle_document_command(rig.call("read_text_file", payload)));
@@ -155,19 +155,10 @@ void BM_CopyText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-void BM_JsonStringForm(benchmark::State& state) {
+void BM_JsonString(benchmark::State& state) {
     const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::string json = scribane::commands::json_string_form(text);
-        benchmark::DoNotOptimize(json.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-}
-
-void BM_JsonStringPlain(benchmark::State& state) {
-    const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        std::string json = scribane::uskel::json_string(text);
+        std::string json = scribane::json_string(text);
         benchmark::DoNotOptimize(json.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
@@ -194,8 +185,7 @@ constexpr std::int64_t mebibyte = 1 << 20;
 // An error text, and a document.
 #define TEXT_SIZES ->Arg(80)->Arg(mebibyte)
 BENCHMARK(BM_CopyText) TEXT_SIZES;
-BENCHMARK(BM_JsonStringForm) TEXT_SIZES;
-BENCHMARK(BM_JsonStringPlain) TEXT_SIZES;
+BENCHMARK(BM_JsonString) TEXT_SIZES;
 BENCHMARK(BM_JsonStringInPlace)->Arg(mebibyte);
 
 #define DOCUMENT_SIZES ->Arg(mebibyte)->Arg(64 * mebibyte)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)

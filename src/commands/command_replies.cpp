@@ -1,10 +1,10 @@
 #include "commands/command_replies.hpp"
 
-#include "commands/json_string_form.hpp"
+#include "support/json_string.hpp"
 
 namespace scribane::commands {
 
-RejectionValue error_text_value(std::string_view text) { return RejectionValue{json_string_form(text)}; }
+RejectionValue error_text_value(std::string_view text) { return RejectionValue{json_string(text)}; }
 
 RejectionValue error_text_value(const os::FileError& error) { return error_text_value(os::system_error_text(error)); }
 
@@ -25,7 +25,7 @@ void send_reply(uskel::ReplyHandle& reply, Outcome<std::string> json_text) {
 void reply_optional_text(uskel::ReplyHandle& reply, Outcome<std::optional<std::string>> outcome) {
     if (!outcome) return send_reply(reply, std::move(outcome).error());
     const auto& text = outcome.value();
-    send_reply(reply, text ? json_string_form(*text) : std::string("null"));
+    send_reply(reply, text ? json_string(*text) : std::string("null"));
 }
 
 void reply_text(uskel::ReplyHandle& reply, Outcome<JsonStringForm> outcome) {

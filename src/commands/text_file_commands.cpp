@@ -2,7 +2,7 @@
 
 #include "commands/command_replies.hpp"
 #include "commands/document_commands.hpp"
-#include "commands/json_string_form.hpp"
+#include "commands/json_string_in_place.hpp"
 #include "os/files.hpp"
 
 namespace scribane::commands {

@@ -1,0 +1,27 @@
+#pragma once
+// The JSON string form of a text (RFC 8259), byte for byte: a double quote; the text's bytes
+// unchanged except '"' and '\' (each preceded by '\'), U+0008, U+0009, U+000A, U+000C, U+000D
+// (\b \t \n \f \r) and every other byte below 0x20 (\u00XX, lowercase hex); a closing double
+// quote. The solidus, U+007F and everything above stay as they are.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace scribane {
+
+// The JSON string form of `text`.
+[[nodiscard]] std::string json_string(std::string_view text);
+
+// Appends the JSON string form of `text` to `out`.
+void append_json_string(std::string& out, std::string_view text);
+
+// How many bytes longer than `text` its escaped form inside the quotes is.
+[[nodiscard]] std::size_t json_string_growth(std::string_view text) noexcept;
+
+// Turns `buffer`, which holds '"' followed by a text, into the JSON string form of that text
+// without a second buffer (a whole document is never copied). `growth` is that text's
+// json_string_growth, and the capacity of `buffer` must hold the form: its size + growth + 1.
+void escape_json_string_in_place(std::string& buffer, std::size_t growth);
+
+}  // namespace scribane
