@@ -76,6 +76,18 @@ constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
     return word;
 }
 
+// Four hex digits, if `end` leaves room for them.
+[[nodiscard]] std::optional<unsigned> read_hex4(const char*& at, const char* end) noexcept {
+    if (end - at < 4) return std::nullopt;
+    unsigned unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = ascii::hex_digit_value(*at++);
+        if (digit < 0) return std::nullopt;
+        unit = unit << 4 | static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
 }  // namespace
 
 std::size_t json_string_growth(std::string_view text) noexcept {
@@ -165,6 +177,17 @@ void escape_json_string_in_place(std::string& buffer, std::size_t growth) {
         --in;
         out = put_escape_before(out, *in);
     }
+}
+
+std::optional<char32_t> read_unicode_escape(const char*& at, const char* end) noexcept {
+    const std::optional<unsigned> unit = read_hex4(at, end);
+    if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return std::nullopt;  // a low surrogate alone
+    if (*unit < 0xD800 || *unit > 0xDBFF) return static_cast<char32_t>(*unit);
+    if (end - at < 2 || at[0] != '\\' || at[1] != 'u') return std::nullopt;
+    at += 2;
+    const std::optional<unsigned> low = read_hex4(at, end);
+    if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
+    return static_cast<char32_t>(0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
 }
 
 }  // namespace scribane

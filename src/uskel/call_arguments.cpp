@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "support/ascii.hpp"
+#include "support/json_string.hpp"
 #include "support/utf8.hpp"
 
 namespace scribane::uskel {
@@ -248,18 +249,6 @@ std::string element_json(JsonElement value) { return simdjson::to_string(value);
 
 namespace {
 
-[[nodiscard]] bool read_hex4(const char*& p, unsigned& value) noexcept {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = ascii::hex_digit_value(*p++);
-        if (digit < 0) {
-            return false;
-        }
-        value = value << 4 | static_cast<unsigned>(digit);
-    }
-    return true;
-}
-
 [[nodiscard]] inline bool word_needs_care(std::uint64_t word) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
@@ -269,9 +258,9 @@ namespace {
 }
 
 // Decodes the JSON string starting at `start` (after its opening quote) onto itself: the decoded
-// text is never longer than its escaped form. None for a malformed string (a bad escape, an
-// unpaired surrogate, a raw control character).
-[[nodiscard]] std::optional<std::string_view> unescape_in_place(char* start) noexcept {
+// text is never longer than its escaped form. `end` is the end of the payload's text. None for a
+// malformed string (a bad escape, an unpaired surrogate, a raw control character).
+[[nodiscard]] std::optional<std::string_view> unescape_in_place(char* start, const char* end) noexcept {
     const char* in = start;
     char* out = start;
     for (;;) {
@@ -314,24 +303,11 @@ namespace {
         case 'r': *out++ = '\r'; break;
         case 't': *out++ = '\t'; break;
         case 'u': {
-            unsigned cp = 0;
-            if (!read_hex4(in, cp)) {
+            const std::optional<char32_t> code_point = read_unicode_escape(in, end);
+            if (!code_point) {
                 return std::nullopt;
             }
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                unsigned low = 0;
-                if (in[0] != '\\' || in[1] != 'u') {
-                    return std::nullopt;
-                }
-                in += 2;
-                if (!read_hex4(in, low) || low < 0xDC00 || low > 0xDFFF) {
-                    return std::nullopt;
-                }
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                return std::nullopt;
-            }
-            out = utf8::encode(out, static_cast<char32_t>(cp));
+            out = utf8::encode(out, *code_point);
             break;
         }
         default: return std::nullopt;
@@ -357,6 +333,7 @@ struct CallArguments::Reader {
     od::parser parser;
     od::document document;
     bool readable = false;
+    const char* end = nullptr;  // one past the payload's text
     // Members read as JSON values, each parsed on its own; the elements handed out point into
     // these documents, which never move.
     dom::parser value_parser;
@@ -458,6 +435,7 @@ CallArguments::CallArguments(std::string_view command, InvokePayload& payload)
     std::string& text = payload.data;
     const std::size_t size = text.size();
     text.reserve(size + simdjson::SIMDJSON_PADDING);
+    reader_->end = text.data() + size;
     reader_->readable = reader_->parser.iterate(simdjson::padded_string_view(text.data(), size, text.capacity()))
                             .get(reader_->document) == simdjson::SUCCESS;
 }
@@ -541,7 +519,7 @@ Result<std::string_view> CallArguments::take_text_in_place(std::string_view key)
     }
     reader_->readable = false;
     // The parser only read the buffer, which the payload owns; writing into it is ours to do.
-    auto text = unescape_in_place(const_cast<char*>(found.raw_string));
+    auto text = unescape_in_place(const_cast<char*>(found.raw_string), reader_->end);
     if (!text) return missing_key(command_, key);
     return *text;
 }

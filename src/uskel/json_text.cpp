@@ -103,18 +103,6 @@ private:
         return true;
     }
 
-    bool hex4(unsigned& unit) noexcept {
-        if (end_ - at_ < 4) return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i, ++at_) {
-            const char c = *at_;
-            const int digit = ascii::hex_digit_value(c);
-            if (digit < 0) return false;
-            unit = unit * 16 + static_cast<unsigned>(digit);
-        }
-        return true;
-    }
-
     bool string() noexcept {
         if (!take('"')) return false;
         while (more()) {
@@ -128,13 +116,7 @@ private:
                 if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) return false;
                 continue;
             }
-            unsigned unit = 0;
-            if (!hex4(unit)) return false;
-            if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low surrogate alone
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                unsigned low = 0;
-                if (!take('\\') || !take('u') || !hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            }
+            if (!read_unicode_escape(at_, end_)) return false;
         }
         return false;
     }
