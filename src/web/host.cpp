@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "web/percent_encoding.hpp"
 
 namespace scribane::web {
@@ -426,7 +427,7 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
     if (kind == HostKind::Opaque) return parse_opaque_host(input);
     // 4. UTF-8 decode (without BOM) of the percent-decoded input.
     std::string domain = input.find('%') == std::string_view::npos ? std::string(input) : percent_decode(input);
-    if (!is_ascii(domain)) domain = to_valid_utf8(domain);
+    if (!is_ascii(domain)) domain = utf8::to_valid_utf8(domain);
     // 5-6. Domain to ASCII.
     auto ascii_domain = domain_to_ascii(domain);
     if (!ascii_domain) return ascii_domain;

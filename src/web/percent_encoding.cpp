@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "support/ascii.hpp"
-#include "support/utf8.hpp"
 
 namespace scribane::web {
 
@@ -109,20 +108,6 @@ std::optional<std::string> percent_decode_strict(std::string_view input, std::st
         if (refused.find(byte) != std::string_view::npos) return std::nullopt;
         out += byte;
         i += 2;
-    }
-    return out;
-}
-
-std::string to_valid_utf8(std::string_view input) {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(input.size());
-    for (std::size_t i = 0; i < input.size();) {
-        const utf8::Decoded decoded = utf8::decode(input, i);
-        // Each maximal subpart of a malformed sequence becomes one U+FFFD.
-        if (decoded.valid) out.append(input.substr(i, decoded.length));
-        else out += replacement;
-        i += decoded.length;
     }
     return out;
 }

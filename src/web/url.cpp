@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "web/host.hpp"
 #include "web/percent_encoding.hpp"
 
@@ -529,7 +530,7 @@ std::string prepare_input(std::string_view input, bool trim) {
         }
     }
     for (char ch : cleaned) {
-        if (static_cast<unsigned char>(ch) >= 0x80) return to_valid_utf8(cleaned);
+        if (static_cast<unsigned char>(ch) >= 0x80) return utf8::to_valid_utf8(cleaned);
     }
     return cleaned;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "web/percent_encoding.hpp"
 #include "web/url.hpp"
 
@@ -98,13 +99,13 @@ Result<std::string> canonicalize_protocol(std::string_view value) {
 // canonicalize a username
 Result<std::string> canonicalize_username(std::string_view value) {
     if (value.empty()) return std::string();
-    return percent_encode(to_valid_utf8(value), EncodeSet::Userinfo);
+    return percent_encode(utf8::to_valid_utf8(value), EncodeSet::Userinfo);
 }
 
 // canonicalize a password
 Result<std::string> canonicalize_password(std::string_view value) {
     if (value.empty()) return std::string();
-    return percent_encode(to_valid_utf8(value), EncodeSet::Userinfo);
+    return percent_encode(utf8::to_valid_utf8(value), EncodeSet::Userinfo);
 }
 
 // canonicalize a hostname
