@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 
 namespace scribane {
 
@@ -188,6 +189,56 @@ std::optional<char32_t> read_unicode_escape(const char*& at, const char* end) no
     const std::optional<unsigned> low = read_hex4(at, end);
     if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
     return static_cast<char32_t>(0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+}
+
+std::optional<std::string_view> unescape_json_string_in_place(char* start, const char* end) noexcept {
+    const char* in = start;
+    char* out = start;
+    for (;;) {
+        // Whole words without a quote, backslash or control character move as they are; a word
+        // may reach past the string's end, into the room the caller keeps there.
+        for (std::uint64_t word = load_word(in); escape_mask(word) == 0; word = load_word(in)) {
+            std::memcpy(out, &word, sizeof word);
+            in += 8;
+            out += 8;
+        }
+        // Copy the plain run up to the next quote, backslash or control character.
+        const char* run = in;
+        while (extra_of(*in) == 0) {
+            ++in;
+        }
+        const auto length = static_cast<std::size_t>(in - run);
+        if (out != run && length > 0) {
+            std::memmove(out, run, length);
+        }
+        out += length;
+        const char c = *in++;
+        if (c == '"') {
+            return std::string_view(start, static_cast<std::size_t>(out - start));
+        }
+        if (c != '\\') {
+            return std::nullopt;
+        }
+        switch (*in++) {
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '/': *out++ = '/'; break;
+        case 'b': *out++ = '\b'; break;
+        case 'f': *out++ = '\f'; break;
+        case 'n': *out++ = '\n'; break;
+        case 'r': *out++ = '\r'; break;
+        case 't': *out++ = '\t'; break;
+        case 'u': {
+            const std::optional<char32_t> code_point = read_unicode_escape(in, end);
+            if (!code_point) {
+                return std::nullopt;
+            }
+            out = utf8::encode(out, *code_point);
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
 }
 
 }  // namespace scribane

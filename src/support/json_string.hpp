@@ -35,4 +35,11 @@ void escape_json_string_in_place(std::string& buffer, std::size_t growth);
 // malformed escape or a surrogate without its other half; `at` is then left anywhere up to `end`.
 [[nodiscard]] std::optional<char32_t> read_unicode_escape(const char*& at, const char* end) noexcept;
 
+// Decodes the JSON string whose text begins at `start`, just after its opening quote, onto
+// itself (the decoded text is never longer than its escaped form) and gives the decoded text.
+// None for a malformed string: a bad escape, an unpaired surrogate, a raw control character.
+// The string must close before `end`, and 8 bytes past its closing quote must be readable: it
+// is read a word at a time.
+[[nodiscard]] std::optional<std::string_view> unescape_json_string_in_place(char* start, const char* end) noexcept;
+
 }  // namespace scribane

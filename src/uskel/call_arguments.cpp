@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <system_error>
@@ -11,7 +10,6 @@
 
 #include "support/ascii.hpp"
 #include "support/json_string.hpp"
-#include "support/utf8.hpp"
 
 namespace scribane::uskel {
 
@@ -247,76 +245,6 @@ Result<std::vector<std::string>> element_texts(std::string_view command, std::st
 
 std::string element_json(JsonElement value) { return simdjson::to_string(value); }
 
-namespace {
-
-[[nodiscard]] inline bool word_needs_care(std::uint64_t word) noexcept {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    auto has_zero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    const bool control = ((word - ones * 0x20) & ~word & highs) != 0;
-    return control || has_zero(word ^ (ones * '"')) || has_zero(word ^ (ones * '\\'));
-}
-
-// Decodes the JSON string starting at `start` (after its opening quote) onto itself: the decoded
-// text is never longer than its escaped form. `end` is the end of the payload's text. None for a
-// malformed string (a bad escape, an unpaired surrogate, a raw control character).
-[[nodiscard]] std::optional<std::string_view> unescape_in_place(char* start, const char* end) noexcept {
-    const char* in = start;
-    char* out = start;
-    for (;;) {
-        // Whole words without a quote, backslash or control character move as they are. The
-        // payload keeps padding room after the text, so a word may reach past the string's end.
-        for (;;) {
-            std::uint64_t word;
-            std::memcpy(&word, in, sizeof word);
-            if (word_needs_care(word)) {
-                break;
-            }
-            std::memcpy(out, &word, sizeof word);
-            in += 8;
-            out += 8;
-        }
-        // Copy the plain run up to the next quote, backslash or control character.
-        const char* run = in;
-        while (static_cast<unsigned char>(*in) >= 0x20 && *in != '"' && *in != '\\') {
-            ++in;
-        }
-        const auto length = static_cast<std::size_t>(in - run);
-        if (out != run && length > 0) {
-            std::memmove(out, run, length);
-        }
-        out += length;
-        const char c = *in++;
-        if (c == '"') {
-            return std::string_view(start, static_cast<std::size_t>(out - start));
-        }
-        if (c != '\\') {
-            return std::nullopt;
-        }
-        switch (*in++) {
-        case '"': *out++ = '"'; break;
-        case '\\': *out++ = '\\'; break;
-        case '/': *out++ = '/'; break;
-        case 'b': *out++ = '\b'; break;
-        case 'f': *out++ = '\f'; break;
-        case 'n': *out++ = '\n'; break;
-        case 'r': *out++ = '\r'; break;
-        case 't': *out++ = '\t'; break;
-        case 'u': {
-            const std::optional<char32_t> code_point = read_unicode_escape(in, end);
-            if (!code_point) {
-                return std::nullopt;
-            }
-            out = utf8::encode(out, *code_point);
-            break;
-        }
-        default: return std::nullopt;
-        }
-    }
-}
-
-}  // namespace
-
 // What one look-up of the top-level object found for a key.
 struct Found {
     enum class State { Absent, Text, Other } state = State::Absent;
@@ -519,7 +447,7 @@ Result<std::string_view> CallArguments::take_text_in_place(std::string_view key)
     }
     reader_->readable = false;
     // The parser only read the buffer, which the payload owns; writing into it is ours to do.
-    auto text = unescape_in_place(const_cast<char*>(found.raw_string), reader_->end);
+    auto text = unescape_json_string_in_place(const_cast<char*>(found.raw_string), reader_->end);
     if (!text) return missing_key(command_, key);
     return *text;
 }
