@@ -1,15 +1,13 @@
 #include "uskel/call_arguments.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <system_error>
 #include <utility>
 
-#include "support/ascii.hpp"
 #include "support/json_string.hpp"
+#include "uskel/json_text.hpp"
 
 namespace scribane::uskel {
 
@@ -17,92 +15,6 @@ namespace dom = simdjson::dom;
 namespace od = simdjson::ondemand;
 
 namespace {
-
-[[nodiscard]] std::string_view trim_token(std::string_view token) noexcept {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r')) {
-        token.remove_suffix(1);
-    }
-    return token;
-}
-
-[[nodiscard]] bool is_plain_integer(std::string_view token) noexcept {
-    std::size_t i = (!token.empty() && token[0] == '-') ? 1 : 0;
-    if (i == token.size()) {
-        return false;
-    }
-    for (; i < token.size(); ++i) {
-        if (!ascii::is_digit(token[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The fewest significant digits that read back to `value`, always with a decimal point:
-// positional for exponents -5 to 15 ("100.0", "0.0001"), else "1.25e-7", "1.0e300".
-[[nodiscard]] std::string format_floating_point(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    if (ec != std::errc()) {
-        return "0.0";
-    }
-    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
-    const std::size_t e = scientific.find('e');
-    std::string_view mantissa = scientific.substr(0, e);
-    int exponent = 0;
-    const std::string_view exponent_text = scientific.substr(e + 1);
-    (void)std::from_chars(exponent_text.data() + (exponent_text[0] == '+' ? 1 : 0),
-                          exponent_text.data() + exponent_text.size(), exponent);
-    std::string sign;
-    if (!mantissa.empty() && mantissa[0] == '-') {
-        sign = "-";
-        mantissa.remove_prefix(1);
-    }
-    std::string digits;
-    for (const char c : mantissa) {
-        if (c != '.') {
-            digits += c;
-        }
-    }
-    if (exponent < -5 || exponent >= 16) {
-        std::string out = sign + digits.substr(0, 1) + "." + (digits.size() > 1 ? digits.substr(1) : "0");
-        return out + "e" + std::to_string(exponent);
-    }
-    if (exponent < 0) {
-        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    const auto integral = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integral) {
-        return sign + digits + std::string(integral - digits.size(), '0') + ".0";
-    }
-    return sign + digits.substr(0, integral) + "." + digits.substr(integral);
-}
-
-[[nodiscard]] std::string describe_number(std::string_view token) {
-    if (is_plain_integer(token)) {
-        if (token[0] == '-') {
-            std::int64_t value = 0;
-            const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-            if (ec == std::errc() && end == token.data() + token.size()) {
-                return "integer `" + std::to_string(value) + "`";
-            }
-        } else {
-            std::uint64_t value = 0;
-            const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-            if (ec == std::errc() && end == token.data() + token.size()) {
-                return "integer `" + std::to_string(value) + "`";
-            }
-        }
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Beyond double range: the sign decides which infinity it rounds to.
-        return std::string("floating point `") + (token.starts_with('-') ? "-inf" : "inf") + "`";
-    }
-    (void)end;
-    return "floating point `" + format_floating_point(value) + "`";
-}
 
 [[nodiscard]] JsonKind kind_of(od::json_type type) noexcept {
     switch (type) {
@@ -133,50 +45,8 @@ JsonKind json_kind(dom::element_type type) noexcept {
     return JsonKind::Null;
 }
 
-std::string describe_found(JsonKind kind, std::string_view token) {
-    token = trim_token(token);
-    switch (kind) {
-    case JsonKind::Null: return "null";
-    case JsonKind::Boolean: return std::string("boolean `") + (token == "true" ? "true" : "false") + "`";
-    case JsonKind::Number: return describe_number(token);
-    case JsonKind::String: return "string";
-    case JsonKind::Array: return "sequence";
-    case JsonKind::Object: return "map";
-    }
-    return "null";
-}
-
-Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail) {
-    std::string text = "invalid args `";
-    text.append(key).append("` for command `").append(command).append("`: ").append(detail);
-    return make_error(std::move(text));
-}
-
-Error bytes_payload(std::string_view command, std::string_view key) {
-    std::string detail = "command ";
-    detail.append(command).append(" expected a value for key ").append(key).append(" but the IPC call used a bytes payload");
-    return invalid_argument(command, key, detail);
-}
-
-Error missing_key(std::string_view command, std::string_view key) {
-    std::string detail = "command ";
-    detail.append(command).append(" missing required key ").append(key);
-    return invalid_argument(command, key, detail);
-}
-
-namespace {
-
-[[nodiscard]] Error wrong_type_found(std::string_view command, std::string_view key, std::string_view found,
-                                     std::string_view expected) {
-    std::string detail = "invalid type: ";
-    detail.append(found).append(", expected ").append(expected);
-    return invalid_argument(command, key, detail);
-}
-
-}  // namespace
-
 Error wrong_type(std::string_view command, std::string_view key, JsonElement found, std::string_view expected) {
-    return wrong_type_found(command, key, describe_found(json_kind(found.type()), simdjson::to_string(found)), expected);
+    return wrong_type(command, key, describe_found(json_kind(found.type()), simdjson::to_string(found)), expected);
 }
 
 Result<std::string> element_text(std::string_view command, std::string_view key, JsonElement value) {
@@ -336,7 +206,7 @@ struct CallArguments::Reader {
             if (auto error = value.get_array().get(array)) return error;
             return array.raw_json();
         }
-        return trim_token(value.raw_json_token());
+        return trim_json_space_end(value.raw_json_token());
     }
 
     // The member as a parsed value, null included; none when absent (or when the value alone
@@ -397,7 +267,7 @@ Result<std::string> CallArguments::text(std::string_view key) const {
     case Found::State::Text: return std::move(found.text);
     case Found::State::Other: break;
     }
-    return wrong_type_found(command_, key, found.text, "a string");
+    return wrong_type(command_, key, found.text, "a string");
 }
 
 Result<std::optional<std::string>> CallArguments::optional_text(std::string_view key) const {
@@ -409,7 +279,7 @@ Result<std::optional<std::string>> CallArguments::optional_text(std::string_view
     case Found::State::Other: break;
     }
     if (found.kind == JsonKind::Null) return std::optional<std::string>();
-    return wrong_type_found(command_, key, found.text, "a string");
+    return wrong_type(command_, key, found.text, "a string");
 }
 
 Result<bool> CallArguments::boolean(std::string_view key) const {
@@ -442,7 +312,7 @@ Result<std::string_view> CallArguments::take_text_in_place(std::string_view key)
     Found found = reader_->find(key, Reader::Read::InPlace);
     switch (found.state) {
     case Found::State::Absent: return missing_key(command_, key);
-    case Found::State::Other: return wrong_type_found(command_, key, found.text, "a string");
+    case Found::State::Other: return wrong_type(command_, key, found.text, "a string");
     case Found::State::Text: break;
     }
     reader_->readable = false;

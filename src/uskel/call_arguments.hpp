@@ -2,14 +2,7 @@
 // The named arguments of one page command: the members of the payload's top-level JSON object,
 // looked up by exact, byte-for-byte name (the last one wins when a name repeats). A payload that
 // is raw bytes, not an object or not readable JSON has no members.
-//
-// A failed decoding reads "invalid args `{key}` for command `{command}`: {detail}", the detail
-// being one of
-//   "command {command} expected a value for key {key} but the IPC call used a bytes payload"
-//   "command {command} missing required key {key}"
-//   "invalid type: {found}, expected {expected}"
-// with {found} "null", "boolean `true`", "integer `5`", "floating point `1.5`", "string",
-// "sequence", "map". Nested values are named by a dotted key ("options.text", "items.2").
+// A failed decoding gives the texts of argument_errors.hpp.
 //
 // A required argument that is absent is "missing"; null where a value is required is a wrong
 // type; an optional argument may be absent or null.
@@ -28,25 +21,15 @@
 #include <vector>
 
 #include "support/result.hpp"
+#include "uskel/argument_errors.hpp"
 #include "uskel/command_call.hpp"
 
 namespace scribane::uskel {
 
 using JsonElement = simdjson::dom::element;
 
-enum class JsonKind { Null, Boolean, Number, String, Array, Object };
-
 [[nodiscard]] JsonKind json_kind(simdjson::dom::element_type type) noexcept;
 
-// {found} for a JSON value of `kind` whose text is `token` (its text matters for booleans and
-// numbers only). Numbers without fraction or exponent that fit 64 bits are integers; any other
-// number is written in its shortest round-trip form, always with a decimal point.
-[[nodiscard]] std::string describe_found(JsonKind kind, std::string_view token);
-
-// The error of an argument that is well-typed but not acceptable, or of any other `detail`.
-[[nodiscard]] Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail);
-[[nodiscard]] Error bytes_payload(std::string_view command, std::string_view key);
-[[nodiscard]] Error missing_key(std::string_view command, std::string_view key);
 // The error of a value of the wrong type: "... invalid type: {found}, expected {expected}".
 [[nodiscard]] Error wrong_type(std::string_view command, std::string_view key, JsonElement found,
                                std::string_view expected);

@@ -59,7 +59,7 @@ private:
         return true;
     }
     void skip_space() noexcept {
-        while (more() && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+        while (more() && is_json_space(*at_)) ++at_;
     }
     bool literal(std::string_view word) noexcept {
         if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
