@@ -1,6 +1,5 @@
 #include "uskel/call_arguments.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -30,91 +29,6 @@ namespace {
 
 }  // namespace
 
-JsonKind json_kind(dom::element_type type) noexcept {
-    using dom::element_type;
-    switch (type) {
-    case element_type::ARRAY: return JsonKind::Array;
-    case element_type::OBJECT: return JsonKind::Object;
-    case element_type::INT64:
-    case element_type::UINT64:
-    case element_type::DOUBLE: return JsonKind::Number;
-    case element_type::STRING: return JsonKind::String;
-    case element_type::BOOL: return JsonKind::Boolean;
-    case element_type::NULL_VALUE: break;
-    }
-    return JsonKind::Null;
-}
-
-Error wrong_type(std::string_view command, std::string_view key, JsonElement found, std::string_view expected) {
-    return wrong_type(command, key, describe_found(json_kind(found.type()), simdjson::to_string(found)), expected);
-}
-
-Result<std::string> element_text(std::string_view command, std::string_view key, JsonElement value) {
-    std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS) return wrong_type(command, key, value, "a string");
-    return std::string(text);
-}
-
-Result<bool> element_boolean(std::string_view command, std::string_view key, JsonElement value) {
-    bool flag = false;
-    if (value.get_bool().get(flag) != simdjson::SUCCESS) return wrong_type(command, key, value, "a boolean");
-    return flag;
-}
-
-Result<double> element_number(std::string_view command, std::string_view key, JsonElement value) {
-    if (json_kind(value.type()) != JsonKind::Number) return wrong_type(command, key, value, "a number");
-    double number = 0;
-    if (value.get_double().get(number) != simdjson::SUCCESS) return wrong_type(command, key, value, "a number");
-    return number;
-}
-
-Result<std::uint32_t> element_u32(std::string_view command, std::string_view key, JsonElement value) {
-    std::uint64_t whole = 0;
-    if (value.is_uint64() && value.get_uint64().get(whole) == simdjson::SUCCESS) {
-        if (whole <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(whole);
-    } else if (value.is_double()) {
-        // A page number written with a fraction part of zero ("3.0") is still a whole number.
-        double number = 0;
-        if (value.get_double().get(number) != simdjson::SUCCESS) return wrong_type(command, key, value, "u32");
-        if (number >= 0 && number <= 4294967295.0 && std::floor(number) == number) {
-            return static_cast<std::uint32_t>(number);
-        }
-    }
-    return wrong_type(command, key, value, "u32");
-}
-
-Result<std::string> element_bytes(std::string_view command, std::string_view key, JsonElement value) {
-    dom::array list;
-    if (value.get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, key, value, "a sequence of bytes");
-    std::string bytes;
-    bytes.reserve(list.size());
-    std::size_t at = 0;
-    for (JsonElement item : list) {
-        std::uint64_t byte = 0;
-        if (!item.is_uint64() || item.get_uint64().get(byte) != simdjson::SUCCESS || byte > 255) {
-            return wrong_type(command, std::string(key) + "." + std::to_string(at), item, "u8");
-        }
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(byte)));
-        ++at;
-    }
-    return bytes;
-}
-
-Result<std::vector<std::string>> element_texts(std::string_view command, std::string_view key, JsonElement value) {
-    dom::array list;
-    if (value.get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, key, value, "a sequence");
-    std::vector<std::string> texts;
-    std::size_t at = 0;
-    for (JsonElement item : list) {
-        SCRIBANE_TRY_ASSIGN(text, element_text(command, std::string(key) + "." + std::to_string(at), item));
-        texts.push_back(std::move(text));
-        ++at;
-    }
-    return texts;
-}
-
-std::string element_json(JsonElement value) { return simdjson::to_string(value); }
-
 // What one look-up of the top-level object found for a key.
 struct Found {
     enum class State { Absent, Text, Other } state = State::Absent;
@@ -136,7 +50,7 @@ struct CallArguments::Reader {
     // these documents, which never move.
     dom::parser value_parser;
     std::deque<dom::document> values;
-    std::map<std::string, std::optional<JsonElement>, std::less<>> parsed;
+    std::map<std::string, std::optional<dom::element>, std::less<>> parsed;
 
     // A document found malformed part-way is not readable JSON: it has no members, now or on any
     // later look-up (the parser gives up on it, and rewinding it then would touch no buffer).
@@ -211,12 +125,12 @@ struct CallArguments::Reader {
 
     // The member as a parsed value, null included; none when absent (or when the value alone
     // cannot be parsed, e.g. nested deeper than the parser goes).
-    std::optional<JsonElement> element(std::string_view key) {
+    std::optional<dom::element> element(std::string_view key) {
         if (const auto known = parsed.find(key); known != parsed.end()) return known->second;
-        std::optional<JsonElement> element;
+        std::optional<dom::element> element;
         const Found found = find(key, Read::Json);
         if (found.state != Found::State::Absent) {
-            JsonElement root;
+            dom::element root;
             if (value_parser.parse_into_document(values.emplace_back(), found.json.data(), found.json.size())
                     .get(root) == simdjson::SUCCESS) {
                 element = root;
@@ -240,22 +154,24 @@ CallArguments::CallArguments(std::string_view command, InvokePayload& payload)
 
 CallArguments::~CallArguments() = default;
 
-std::optional<JsonElement> CallArguments::find(std::string_view key) const {
+std::optional<ArgumentValue> CallArguments::find(std::string_view key) const {
     if (raw_) return std::nullopt;
-    return reader_->element(key);
+    const std::optional<dom::element> element = reader_->element(key);
+    if (!element) return std::nullopt;
+    return ArgumentValue(command_, std::string(key), *element);
 }
 
-Result<JsonElement> CallArguments::required(std::string_view key) const {
+Result<ArgumentValue> CallArguments::required(std::string_view key) const {
     if (raw_) return bytes_payload(command_, key);
     auto found = find(key);
     if (!found) return missing_key(command_, key);
     return *found;
 }
 
-Result<std::optional<JsonElement>> CallArguments::optional(std::string_view key) const {
+Result<std::optional<ArgumentValue>> CallArguments::optional(std::string_view key) const {
     if (raw_) return bytes_payload(command_, key);
     auto found = find(key);
-    if (!found || found->is_null()) return std::optional<JsonElement>{};
+    if (!found || found->is_null()) return std::optional<ArgumentValue>{};
     return found;
 }
 
@@ -284,27 +200,27 @@ Result<std::optional<std::string>> CallArguments::optional_text(std::string_view
 
 Result<bool> CallArguments::boolean(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_boolean(command_, key, value);
+    return value.boolean();
 }
 
 Result<double> CallArguments::number(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_number(command_, key, value);
+    return value.number();
 }
 
 Result<std::uint32_t> CallArguments::u32(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_u32(command_, key, value);
+    return value.u32();
 }
 
 Result<std::string> CallArguments::bytes(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_bytes(command_, key, value);
+    return value.bytes();
 }
 
 Result<std::vector<std::string>> CallArguments::texts(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_texts(command_, key, value);
+    return value.texts();
 }
 
 Result<std::string_view> CallArguments::take_text_in_place(std::string_view key) {
