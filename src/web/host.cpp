@@ -221,7 +221,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
             return make_error("forbidden domain code point in host");
         }
     }
-    // 5.
+    // 5. Return result.
     return result;
 }
 
@@ -267,7 +267,7 @@ Result<std::uint32_t> parse_ipv4(std::string_view input) {
     // 8. The last part fills the remaining bytes.
     const std::uint64_t limit = std::uint64_t{1} << (8 * (5 - numbers.size()));
     if (numbers.back() >= limit) return make_error("invalid IPv4 address: out of range");
-    // 9-10.
+    // 9-10. The last part, plus each earlier part in its own byte.
     std::uint64_t ipv4 = numbers.back();
     for (std::size_t k = 0; k + 1 < numbers.size(); ++k) ipv4 += numbers[k] << (8 * (3 - k));
     return static_cast<std::uint32_t>(ipv4);
@@ -436,7 +436,7 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
         SCRIBANE_TRY_ASSIGN(ipv4, parse_ipv4(*ascii_domain));
         return serialize_ipv4(ipv4);
     }
-    // 8.
+    // 8. Return asciiDomain.
     return ascii_domain;
 }
 

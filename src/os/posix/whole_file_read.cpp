@@ -46,19 +46,19 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
         buffer.resize(prefix);
         return error;
     };
-    // 1. The path as the calls take it.
+    // The path as the calls take it.
     auto system_path = posix::to_system_path(path);
     if (!system_path) {
         return system_path.error();
     }
 
-    // 2. Open.
+    // Open the file.
     const posix::UniqueFd fd(::open(system_path.value().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) {
         return FileError::system(errno);
     }
 
-    // 3. Size hint; a failure to read it is dropped.
+    // Size hint; a failure to read it is dropped.
     std::size_t hint = 0;
     struct stat info {};
     if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) {
@@ -67,13 +67,13 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
                                                               : static_cast<std::size_t>(size);
     }
 
-    // 4. One reservation at the hinted size, before any byte is read, with as much of the
+    // One reservation at the hinted size, before any byte is read, with as much of the
     //    caller's spare room as can be had.
     if (!make_read_room(buffer, hint, spare_for != nullptr ? spare_for(hint) : 0)) {
         return FileError::out_of_memory();
     }
 
-    // 5. Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
+    // Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
     //    unchanged file never costs a second allocation.
     std::size_t used = prefix;
     for (;;) {
@@ -104,7 +104,7 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
     }
     buffer.resize(used);
 
-    // 6. Only well-formed UTF-8 leaves.
+    // Only well-formed UTF-8 leaves.
     if (!utf8::is_well_formed(std::string_view(buffer).substr(prefix))) {
         return fail(FileError::fixed(invalid_utf8_text));
     }
