@@ -26,6 +26,7 @@
 #include "commands/document_command.hpp"
 #include "config/build_settings.hpp"
 #include "config/shell_configuration.hpp"
+#include "fixtures/scripted_dialogs.hpp"
 #include "independent_json.hpp"
 #include "support/json_string.hpp"
 #include "support/utf8.hpp"
@@ -94,27 +95,8 @@ void check_against_glib(std::string_view path, const std::optional<std::string>&
 }
 
 // The dialogs answer from the input and record what they were asked.
-struct DialogLog {
-    std::optional<uskel::PickedPath> answer;
-    std::vector<uskel::FileDialogRequest> requests;
-};
-
-class ScriptedDialogs final : public uskel::DialogBackend {
-public:
-    explicit ScriptedDialogs(std::shared_ptr<DialogLog> log) : log_(std::move(log)) {}
-    std::optional<uskel::PickedPath> show_save_dialog(uskel::FileDialogRequest request) override {
-        log_->requests.push_back(std::move(request));
-        return log_->answer;
-    }
-    std::optional<uskel::PickedPath> show_open_dialog(uskel::FileDialogRequest request) override {
-        log_->requests.push_back(std::move(request));
-        return log_->answer;
-    }
-    std::string show_message(uskel::MessageDialogRequest request) override { return request.ok_label; }
-
-private:
-    std::shared_ptr<DialogLog> log_;
-};
+using scribane::testing::ScriptedDialogs;
+using DialogLog = ScriptedDialogs::Log;
 
 class DiscardingSink final : public uskel::PageSink {
 public:
@@ -386,12 +368,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool json = *kind == uskel::InvokePayload::Kind::Json;
     if (name == "pick_save_path" || name == "pick_open_path") {
         const scribane::fuzzing::DomArgument filename = scribane::fuzzing::dom_argument(fields.payload, "filename");
-        const bool asked = !run.dialogs->requests.empty();
+        const auto& requests = run.dialogs->file_dialogs;
+        const bool asked = !requests.empty();
         if (name == "pick_save_path" && json && filename.state == scribane::fuzzing::DomArgument::State::Text) {
-            check(asked && run.dialogs->requests[0].suggested_file_name == filename.text, "the dialog got the file name");
+            check(asked && requests[0].second.suggested_file_name == filename.text, "the dialog got the file name");
         }
         if (asked) {
-            check(run.dialogs->requests.size() == 1 && run.dialogs->requests[0].filters.size() == 1, "one dialog, one filter");
+            check(requests.size() == 1 && requests[0].second.filters.size() == 1, "one dialog, one filter");
             const auto& answer = run.dialogs->answer;
             const bool path = answer && answer->form == uskel::PickedPath::Form::FileSystemPath &&
                               scribane::utf8::is_well_formed(answer->text);

@@ -16,11 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "commands/call_fixture.hpp"
 #include "commands/document_command.hpp"
 #include "commands/json_string_in_place.hpp"
+#include "fixtures/call_fixture.hpp"
+#include "fixtures/temp_folder.hpp"
 #include "os/posix/file_calls.hpp"
-#include "os/temp_folder.hpp"
 #include "support/json_string.hpp"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../os/temp_folder.hpp"
-#include "call_fixture.hpp"
 #include "commands/document_command.hpp"
 #include "commands/json_string_in_place.hpp"
+#include "fixtures/call_fixture.hpp"
+#include "fixtures/temp_folder.hpp"
 #include "support/json_string.hpp"
 
 namespace scribane::commands {

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/temp_folder.hpp"
 #include "os/files.hpp"
 #include "os/posix/file_calls.hpp"
 #include "support/utf8.hpp"
-#include "temp_folder.hpp"
 
 namespace scribane::os {
 namespace {

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../commands/call_fixture.hpp"
-#include "../os/temp_folder.hpp"
 #include "commands/document_command.hpp"
+#include "fixtures/call_fixture.hpp"
+#include "fixtures/temp_folder.hpp"
 #include "support/json_string.hpp"
 
 namespace scribane {
