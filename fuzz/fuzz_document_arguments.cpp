@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "commands/json_string_in_place.hpp"
+#include "fixtures/json_string_reference.hpp"
 #include "independent_json.hpp"
 #include "support/json_string.hpp"
 #include "uskel/call_arguments.hpp"
@@ -29,7 +30,7 @@ using scribane::uskel::JsonKind;
 
 // Both writers of the string form, the in-place one with a few different spare capacities.
 void check_string_form(std::string_view text, std::size_t spare) {
-    const std::string expected = scribane::fuzzing::plain_json_string(text);
+    const std::string expected = scribane::testing::plain_json_string(text);
     check(scribane::json_string(text) == expected, "json_string differs from the plain writer");
     for (const std::size_t room : {std::size_t{0}, spare, text.size() / 8 + 64, text.size() * 6 + 2}) {
         std::string buffer;

@@ -1,7 +1,6 @@
 #pragma once
 // A second reading of a call's named arguments, through simdjson's DOM rather than the
-// on-demand reader the commands use, and a plain byte-by-byte JSON string writer: the oracles
-// the fuzz targets compare against.
+// on-demand reader the commands use: the oracle the fuzz targets compare against.
 
 #include <simdjson.h>
 
@@ -61,34 +60,6 @@ inline DomArgument dom_argument(std::string_view payload, std::string_view key) 
         result.found = simdjson::minify(value);
     }
     return result;
-}
-
-// The JSON string form, one byte at a time.
-inline std::string plain_json_string(std::string_view text) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += digits[byte >> 4];
-                out += digits[byte & 0x0f];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
 }
 
 }  // namespace scribane::fuzzing

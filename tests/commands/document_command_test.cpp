@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "commands/document_command.hpp"
 #include "commands/json_string_in_place.hpp"
 #include "fixtures/call_fixture.hpp"
+#include "fixtures/json_string_reference.hpp"
 #include "fixtures/temp_folder.hpp"
 #include "support/json_string.hpp"
 
@@ -16,6 +16,8 @@ namespace scribane::commands {
 namespace {
 
 using scribane::testing::CallRig;
+using scribane::testing::every_byte_at_every_offset;
+using scribane::testing::plain_json_string;
 using scribane::testing::read_bytes;
 using scribane::testing::TempFolder;
 using scribane::testing::write_bytes;
@@ -108,45 +110,13 @@ TEST(HandleDocumentCommand, NamesTheFoundNumber) {
     }
 }
 
-TEST(JsonStringForm, EscapesOnlyWhatJsonNeeds) {
-    EXPECT_EQ(json_string(""), R"("")");
-    EXPECT_EQ(json_string("a\"b\\c/d\x7F\xC3\xA9"), "\"a\\\"b\\\\c/d\x7F\xC3\xA9\"");
-    EXPECT_EQ(json_string("\b\t\n\f\r"), R"("\b\t\n\f\r")");
-    EXPECT_EQ(json_string(std::string("\0\x01\x1F\x0B", 4)), R"("\u0000\u0001\u001f\u000b")");
+TEST(JsonStringForm, IsFinishedInPlace) {
     // Every byte value at every offset of a word, against a byte-by-byte reference.
-    std::string all;
-    for (int shift = 0; shift < 9; ++shift) {
-        all += std::string(static_cast<std::size_t>(shift), 'a');
-        for (int c = 0; c < 256; ++c) {
-            all += static_cast<char>(c);
-            all += "plain text run";
-        }
-    }
-    std::string expected = "\"";
-    for (const char c : all) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            expected += '\\';
-            expected += c;
-        } else if (byte < 0x20) {
-            static const char* const short_forms[] = {"", "", "", "", "", "", "", "", "\\b", "\\t", "\\n", "", "\\f", "\\r"};
-            if (byte < 14 && short_forms[byte][0] != '\0') {
-                expected += short_forms[byte];
-            } else {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-                expected += buffer;
-            }
-        } else {
-            expected += c;
-        }
-    }
-    expected += '"';
-    EXPECT_EQ(json_string(all), expected);
+    const std::string all = every_byte_at_every_offset();
     std::string grown = "\"" + all;
     grown.reserve(grown.size() * 7);
     ASSERT_TRUE(finish_json_string_in_place(grown));
-    EXPECT_EQ(grown, expected);
+    EXPECT_EQ(grown, plain_json_string(all));
     // In place, with and without room to grow.
     for (const std::size_t room : {std::size_t{0}, std::size_t{100}}) {
         std::string buffer = "\"";
