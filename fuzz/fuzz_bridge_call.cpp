@@ -24,10 +24,11 @@
 #include <vector>
 
 #include "commands/document_command.hpp"
-#include "commands/json_string_form.hpp"
 #include "config/build_settings.hpp"
 #include "config/shell_configuration.hpp"
+#include "fixtures/scripted_dialogs.hpp"
 #include "independent_json.hpp"
+#include "support/json_string.hpp"
 #include "support/utf8.hpp"
 #include "uskel/authority_gate.hpp"
 #include "uskel/bridge.hpp"
@@ -40,7 +41,6 @@
 #include "uskel/facilities/image_facility.hpp"
 #include "uskel/facilities/path_facility.hpp"
 #include "uskel/facilities/resource_table.hpp"
-#include "uskel/json_text.hpp"
 #include "uskel/shell_state.hpp"
 #include "uskel/shell_webview.hpp"
 #include "web/url.hpp"
@@ -95,27 +95,8 @@ void check_against_glib(std::string_view path, const std::optional<std::string>&
 }
 
 // The dialogs answer from the input and record what they were asked.
-struct DialogLog {
-    std::optional<uskel::PickedPath> answer;
-    std::vector<uskel::FileDialogRequest> requests;
-};
-
-class ScriptedDialogs final : public uskel::DialogBackend {
-public:
-    explicit ScriptedDialogs(std::shared_ptr<DialogLog> log) : log_(std::move(log)) {}
-    std::optional<uskel::PickedPath> show_save_dialog(uskel::FileDialogRequest request) override {
-        log_->requests.push_back(std::move(request));
-        return log_->answer;
-    }
-    std::optional<uskel::PickedPath> show_open_dialog(uskel::FileDialogRequest request) override {
-        log_->requests.push_back(std::move(request));
-        return log_->answer;
-    }
-    std::string show_message(uskel::MessageDialogRequest request) override { return request.ok_label; }
-
-private:
-    std::shared_ptr<DialogLog> log_;
-};
+using scribane::testing::ScriptedDialogs;
+using DialogLog = ScriptedDialogs::Log;
 
 class DiscardingSink final : public uskel::PageSink {
 public:
@@ -130,7 +111,7 @@ public:
     [[nodiscard]] std::string_view name() const noexcept override { return inner_->name(); }
     bool handle(std::string_view command, uskel::CommandCall& call) override {
         if (command == "from_path") {
-            call.reply.reject_json(uskel::json_string("fuzz: no image files"));
+            call.reply.reject_json(scribane::json_string("fuzz: no image files"));
             return true;
         }
         return inner_->handle(command, call);
@@ -244,7 +225,7 @@ uskel::CommandHandler document_handler(Run& run, std::string_view b_contents) {
                 }
             }
             if (!safe) {
-                call.reply.reject_json(uskel::json_string("fuzz: outside the work folder"));
+                call.reply.reject_json(scribane::json_string("fuzz: outside the work folder"));
                 return true;
             }
         }
@@ -283,7 +264,7 @@ bool admitted_page(const scribane::web::Url& url) {
     return own_host && url.scheme() == uskel::own_pages_scheme;
 }
 
-std::string reject_text(const std::string& text) { return uskel::json_string(text); }
+std::string reject_text(const std::string& text) { return scribane::json_string(text); }
 
 }  // namespace
 
@@ -390,16 +371,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool json = *kind == uskel::InvokePayload::Kind::Json;
     if (name == "pick_save_path" || name == "pick_open_path") {
         const scribane::fuzzing::DomArgument filename = scribane::fuzzing::dom_argument(fields.payload, "filename");
-        const bool asked = !run.dialogs->requests.empty();
+        const auto& requests = run.dialogs->file_dialogs;
+        const bool asked = !requests.empty();
         if (name == "pick_save_path" && json && filename.state == scribane::fuzzing::DomArgument::State::Text) {
-            check(asked && run.dialogs->requests[0].suggested_file_name == filename.text, "the dialog got the file name");
+            check(asked && requests[0].second.suggested_file_name == filename.text, "the dialog got the file name");
         }
         if (asked) {
-            check(run.dialogs->requests.size() == 1 && run.dialogs->requests[0].filters.size() == 1, "one dialog, one filter");
+            check(requests.size() == 1 && requests[0].second.filters.size() == 1, "one dialog, one filter");
             const auto& answer = run.dialogs->answer;
             const bool path = answer && answer->form == uskel::PickedPath::Form::FileSystemPath &&
                               scribane::utf8::is_well_formed(answer->text);
-            check(!rejected && reply.data == (path ? scribane::commands::json_string_form(answer->text) : "null"),
+            check(!rejected && reply.data == (path ? scribane::json_string(answer->text) : "null"),
                   "a dialog command answers the picked path or null");
         } else {
             check(rejected && name == "pick_save_path", "only pick_save_path refuses, and then asks no dialog");
@@ -414,7 +396,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(common.work.contents(run.file.path) == content.text, "the file holds the decoded content");
         }
     } else {
-        check(run.file.before.has_value() && reply.data == scribane::commands::json_string_form(*run.file.before),
+        check(run.file.before.has_value() && reply.data == scribane::json_string(*run.file.before),
               "a read answers the file's text");
     }
     return 0;

@@ -1,5 +1,5 @@
 // The document commands' argument decoding against a second reading through simdjson's DOM, and
-// the JSON string form writer against a byte-by-byte one.
+// the JSON string form writers against a byte-by-byte one.
 //
 // Input: a first line naming how the payload is read ("pick_save_path", "write_text_file",
 // "read_text_file", "optional <key>", "raw <command>"; any other line picks one of these by its
@@ -14,10 +14,11 @@
 #include <string_view>
 #include <variant>
 
-#include "commands/json_string_form.hpp"
+#include "commands/json_string_in_place.hpp"
+#include "fixtures/json_string_reference.hpp"
 #include "independent_json.hpp"
+#include "support/json_string.hpp"
 #include "uskel/call_arguments.hpp"
-#include "uskel/json_text.hpp"
 
 namespace {
 
@@ -29,8 +30,8 @@ using scribane::uskel::JsonKind;
 
 // Both writers of the string form, the in-place one with a few different spare capacities.
 void check_string_form(std::string_view text, std::size_t spare) {
-    const std::string expected = scribane::uskel::json_string(text);  // the plain byte-by-byte writer
-    check(scribane::commands::json_string_form(text) == expected, "json_string_form differs from the plain writer");
+    const std::string expected = scribane::testing::plain_json_string(text);
+    check(scribane::json_string(text) == expected, "json_string differs from the plain writer");
     for (const std::size_t room : {std::size_t{0}, spare, text.size() / 8 + 64, text.size() * 6 + 2}) {
         std::string buffer;
         buffer.reserve(1 + text.size() + room);

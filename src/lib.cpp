@@ -34,7 +34,7 @@ os::ThreadSettings configuration_thread_settings() {
 }
 
 config::ShellConfiguration build_configuration_on_thread(config::AssetTable assets) {
-    // 1. The thread's settings. 2. The asset table moves into the work.
+    // The thread's settings; the asset table moves into the work.
     const os::ThreadSettings settings = configuration_thread_settings();
     BuildOutcome slot;
     auto work = [&slot, assets = std::move(assets)]() mutable {
@@ -47,7 +47,7 @@ config::ShellConfiguration build_configuration_on_thread(config::AssetTable asse
         }
     };
 
-    // 3. Create the thread; 4. wait for its end.
+    // Create the thread and wait for its end.
     if (const os::ThreadStatus ran = os::run_thread_to_end(settings, std::move(work)); !ran) {
         const os::ThreadError& failure = ran.error();
         const std::string prefix = failure.stage == os::ThreadError::Stage::Create
@@ -56,32 +56,32 @@ config::ShellConfiguration build_configuration_on_thread(config::AssetTable asse
         fail_on_main(configuration_step_site, prefix + failure.text);
     }
 
-    // 5. Take the outcome; the slot is emptied before it is examined.
+    // Take the outcome; the slot is emptied before it is examined.
     BuildOutcome outcome = std::exchange(slot, std::monostate{});
     if (auto* configuration = std::get_if<config::ShellConfiguration>(&outcome)) {
-        // 7. Back to the start-up.
+        // Back to the start-up.
         return std::move(*configuration);
     }
     if (std::holds_alternative<std::monostate>(outcome)) {
         fail_on_main(configuration_step_site, "the configuration thread ended without a result");
     }
-    // 6. The build failed.
+    // The build failed.
     exit_startup_failure(std::string(configuration_failed_line) + "\n");
 }
 
 void run_shell() {
-    // 1-4. Assemble the builder: the dialog facility and the program's command handler.
+    // Assemble the builder: the dialog facility and the program's command handler.
     uskel::ShellBuilder builder = uskel::create_shell_builder();
     uskel::register_facility(builder, uskel::create_dialog_facility(uskel::gtk::make_gtk_dialog_backend()));
     uskel::set_command_handler(builder, commands::handle_document_command);
 
-    // 5. The configuration, from its own thread.
+    // The configuration, from its own thread.
     config::ShellConfiguration configuration = build_configuration_on_thread(config::empty_asset_table());
 
-    // 6. The shell takes both over and runs; it returns only when it cannot be built.
+    // The shell takes both over and runs; it returns only when it cannot be built.
     const uskel::ShellError error = uskel::launch_shell(std::move(builder), std::move(configuration));
 
-    // 7. The start-up failure exit.
+    // The start-up failure exit.
     fail_on_main(launch_step_site, std::string(startup_error_prefix) + error.message);
 }
 

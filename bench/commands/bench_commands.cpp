@@ -1,5 +1,6 @@
 // Writing and reading whole documents through handle_document_command (payload decoding and
-// reply encoding included) against plain write(2)/read(2) of the same bytes, in one run.
+// reply encoding included) against plain write(2)/read(2) of the same bytes, in one run; and
+// the JSON string form of a text against a plain copy of it.
 // The write through the command flushes the new file to disk before renaming it; the
 // "NoFsync" variant swaps the flush out to show what it costs, and PlainWriteFsync is the
 // matching baseline.
@@ -15,11 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "commands/call_fixture.hpp"
 #include "commands/document_command.hpp"
-#include "commands/json_string_form.hpp"
+#include "commands/json_string_in_place.hpp"
+#include "fixtures/call_fixture.hpp"
+#include "fixtures/temp_folder.hpp"
 #include "os/posix/file_calls.hpp"
-#include "os/temp_folder.hpp"
+#include "support/json_string.hpp"
 
 namespace {
 
@@ -70,8 +72,8 @@ void BM_PlainWriteFsync(benchmark::State& state) { plain_write(state, true); }
 void command_write(benchmark::State& state, bool flush) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::string path = folder() / "command.md";
-    const std::string payload = R"({"path":)" + scribane::commands::json_string_form(path) + R"(,"content":)" +
-                                scribane::commands::json_string_form(make_document(size)) + "}";
+    const std::string payload = R"({"path":)" + scribane::json_string(path) + R"(,"content":)" +
+                                scribane::json_string(make_document(size)) + "}";
     auto calls = scribane::os::posix::real_file_calls();
     if (!flush) {
         calls.fsync = [](int) { return 0; };
@@ -131,7 +133,7 @@ void BM_PlainRead(benchmark::State& state) {
 
 void BM_ReadTextFile(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
-    const std::string payload = R"({"path":)" + scribane::commands::json_string_form(prepare_read_file(size)) + "}";
+    const std::string payload = R"({"path":)" + scribane::json_string(prepare_read_file(size)) + "}";
     for (auto _ : state) {
         CallRig rig;
         benchmark::DoNotOptimize(scribane::commands::handle_document_command(rig.call("read_text_file", payload)));
@@ -143,7 +145,48 @@ void BM_ReadTextFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// The baseline of the string form: the text copied as it is.
+void BM_CopyText(benchmark::State& state) {
+    const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string copy(text);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_JsonString(benchmark::State& state) {
+    const std::string text = make_document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string json = scribane::json_string(text);
+        benchmark::DoNotOptimize(json.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+// As the document read does it: the text already in the buffer after its opening quote.
+void BM_JsonStringInPlace(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const std::string text = "\"" + make_document(size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string buffer;
+        buffer.reserve(text.size() + size / 8 + 64);
+        buffer = text;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scribane::commands::finish_json_string_in_place(buffer));
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 constexpr std::int64_t mebibyte = 1 << 20;
+
+// An error text, and a document.
+#define TEXT_SIZES ->Arg(80)->Arg(mebibyte)
+BENCHMARK(BM_CopyText) TEXT_SIZES;
+BENCHMARK(BM_JsonString) TEXT_SIZES;
+BENCHMARK(BM_JsonStringInPlace)->Arg(mebibyte);
 
 #define DOCUMENT_SIZES ->Arg(mebibyte)->Arg(64 * mebibyte)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
 BENCHMARK(BM_PlainWrite) DOCUMENT_SIZES;

@@ -37,42 +37,26 @@ const uskel::FileFilter& document_filter() {
 
 }  // namespace
 
-void pick_save_path(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
-    // 1. The application handle: the calling webview.
+Outcome<std::optional<std::string>> pick_save_path(uskel::CallMessage& message) {
+    // The application handle is the calling webview.
     std::shared_ptr<uskel::WebviewHandle> app = message.webview;
-    // 2. filename.
     uskel::CallArguments arguments("pick_save_path", message.payload);
-    auto filename = decode_text_argument(arguments, "filename");
-    if (!filename) {
-        send_rejection(reply, std::move(filename).error());
-        return;
-    }
-    // 3.-6. The facility and a request carrying the suggested name, unchanged, and the filter.
-    auto facility = dialog_facility(app);
+    SCRIBANE_TRY_ASSIGN(filename, decode_text_argument(arguments, "filename"));
+    // The request carries the suggested name, unchanged, and the one filter.
+    const auto facility = dialog_facility(app);
     uskel::FileDialogRequest request;
-    request.suggested_file_name = std::move(filename).value();
+    request.suggested_file_name = std::move(filename);
     request.filters.push_back(document_filter());
-    // 7.-8.
-    auto picked = to_text(facility->show_save_dialog(std::move(request)));
-    // 9.-10.
-    facility.reset();
-    app.reset();
-    reply_optional_text(reply, std::move(picked));
+    return to_text(facility->show_save_dialog(std::move(request)));
 }
 
-void pick_open_path(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
-    // 1.-2. The payload is never read.
+Outcome<std::optional<std::string>> pick_open_path(uskel::CallMessage& message) {
+    // The payload is never read, so this command has no argument to fail.
     std::shared_ptr<uskel::WebviewHandle> app = message.webview;
-    auto facility = dialog_facility(app);
-    // 3.-4.
+    const auto facility = dialog_facility(app);
     uskel::FileDialogRequest request;
     request.filters.push_back(document_filter());
-    // 5.-6.
-    auto picked = to_text(facility->show_open_dialog(std::move(request)));
-    // 7.-8.
-    facility.reset();
-    app.reset();
-    reply_optional_text(reply, std::move(picked));
+    return to_text(facility->show_open_dialog(std::move(request)));
 }
 
 }  // namespace scribane::commands

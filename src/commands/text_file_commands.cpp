@@ -2,7 +2,7 @@
 
 #include "commands/command_replies.hpp"
 #include "commands/document_commands.hpp"
-#include "commands/json_string_form.hpp"
+#include "commands/json_string_in_place.hpp"
 #include "os/files.hpp"
 
 namespace scribane::commands {
@@ -14,58 +14,26 @@ std::size_t escape_room(std::size_t content_size) noexcept { return content_size
 
 }  // namespace
 
-void write_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
-    // 1. path, then content; content is decoded inside the payload, so the document is never copied.
+Outcome<Unit> write_text_file(uskel::CallMessage& message) {
+    // path, then content; content is decoded inside the payload, so the document is never copied.
     uskel::CallArguments arguments("write_text_file", message.payload);
-    auto path = decode_text_argument(arguments, "path");
-    if (!path) {
-        send_rejection(reply, std::move(path).error());
-        return;
+    SCRIBANE_TRY_ASSIGN(path, decode_text_argument(arguments, "path"));
+    SCRIBANE_TRY_ASSIGN(content, outcome_of(arguments.take_text_in_place("content")));
+    // The missing folders first: when they cannot be made, the file is not opened.
+    if (const auto parent = os::path_parent(path)) {
+        SCRIBANE_TRY(outcome_of(os::create_folder_tree(*parent)));
     }
-    auto content = arguments.take_text_in_place("content");
-    if (!content) {
-        send_rejection(reply, error_text_value(content.error()));
-        return;
-    }
-    const std::string& target = path.value();
-
-    // 2.-4. The missing folders, then the file.
-    Outcome<Unit> outcome = Unit{};
-    if (const auto parent = os::path_parent(target)) {
-        if (auto made = os::create_folder_tree(*parent); !made) {
-            outcome = error_text_value(made.error());
-        }
-    }
-    if (outcome) {
-        if (auto written = os::write_whole_file(target, content.value()); !written) {
-            outcome = error_text_value(written.error());
-        }
-    }
-    // 5.-6.
-    reply_nothing(reply, std::move(outcome));
+    return outcome_of(os::write_whole_file(path, content));
 }
 
-void read_text_file(uskel::CallMessage& message, uskel::ReplyHandle& reply) {
-    // 1.
+Outcome<JsonStringForm> read_text_file(uskel::CallMessage& message) {
     uskel::CallArguments arguments("read_text_file", message.payload);
-    auto path = decode_text_argument(arguments, "path");
-    if (!path) {
-        send_rejection(reply, std::move(path).error());
-        return;
-    }
-    // 2. The text is read straight into the reply, after its opening quote.
+    SCRIBANE_TRY_ASSIGN(path, decode_text_argument(arguments, "path"));
+    // The text is read straight into the reply, after its opening quote, and escaped there.
     std::string json = "\"";
-    auto read = os::read_whole_file_into(path.value(), json, escape_room);
-    // 3.-5.
-    if (!read) {
-        send_rejection(reply, error_text_value(read.error()));
-        return;
-    }
-    if (!finish_json_string_in_place(json)) {
-        send_rejection(reply, error_text_value(os::FileError::out_of_memory()));
-        return;
-    }
-    reply.resolve_json(std::move(json));
+    SCRIBANE_TRY(outcome_of(os::read_whole_file_into(path, json, escape_room)));
+    if (!finish_json_string_in_place(json)) return error_text_value(os::FileError::out_of_memory());
+    return JsonStringForm{std::move(json)};
 }
 
 }  // namespace scribane::commands

@@ -16,9 +16,9 @@ bool host_is(const web::Url& url, std::string_view host) noexcept {
 PageOrigin classify_page_origin(const web::Url& page, const OwnPages& own) {
     const std::string_view own_scheme = page.scheme() == "https" ? "https" : "http";
     const bool http_is_own = own.http_addresses == OwnHttpAddresses::Intercepted;
-    // 1. Same scheme and host as the own-pages address for that scheme.
+    // Same scheme and host as the own-pages address for that scheme.
     if (http_is_own && page.scheme() == own_scheme && host_is(page, own.host)) return LocalPage{};
-    // 2. Same scheme, host and port as the base address of the shell's own pages. Without one
+    // Same scheme, host and port as the base address of the shell's own pages. Without one
     //    the base is the own-pages address, which condition 1 has already admitted.
     if (own.base_address) {
         const web::Url& base = *own.base_address;
@@ -27,7 +27,7 @@ PageOrigin classify_page_origin(const web::Url& page, const OwnPages& own) {
             return LocalPage{};
         }
     }
-    // 3. The own-pages scheme on "<custom scheme>.localhost".
+    // The own-pages scheme on "<custom scheme>.localhost".
     if (http_is_own && page.scheme() == own_scheme && page.serialized_host()) {
         const std::string_view host = *page.serialized_host();
         if (host.size() > localhost_suffix.size() && host.ends_with(localhost_suffix)) {
@@ -76,7 +76,7 @@ std::optional<std::vector<CommandRule>> AccessAuthority::find_matching_rules(std
                                                                              std::string_view window_label,
                                                                              std::string_view webview_label,
                                                                              const PageOrigin& origin) const {
-    // 1. The denied table refuses on an origin match alone.
+    // The denied table refuses on an origin match alone.
     if (!denied_.empty()) {
         if (const auto denied = denied_.find(command); denied != denied_.end()) {
             for (const auto& rule : denied->second) {
@@ -84,10 +84,10 @@ std::optional<std::vector<CommandRule>> AccessAuthority::find_matching_rules(std
             }
         }
     }
-    // 2. Exact lookup in the allowed table.
+    // Exact lookup in the allowed table.
     const auto allowed = allowed_.find(command);
     if (allowed == allowed_.end()) return std::nullopt;
-    // 3.-4. Every rule whose origin, then labels, admit the call.
+    // Every rule whose origin, then labels, admit the call.
     std::vector<CommandRule> result;
     for (const auto& rule : allowed->second) {
         if (origin_matches(rule.origin, origin) && labels_match(rule, window_label, webview_label)) {
@@ -95,7 +95,7 @@ std::optional<std::vector<CommandRule>> AccessAuthority::find_matching_rules(std
             result.push_back(rule);
         }
     }
-    // 5. Nothing when no rule admits it.
+    // Nothing when no rule admits it.
     if (result.empty()) return std::nullopt;
     return result;
 }

@@ -14,19 +14,19 @@ LabelPattern make_label_pattern(std::string_view text) {
 }
 
 RemoteOrigin make_remote_origin(std::string_view pattern_text) {
-    // 1. Parse the constructor string, with no base URL.
+    // Parse the constructor string, with no base URL.
     auto parsed = web::parse_constructor_string(pattern_text);
     if (!parsed) throw ConfigurationFailure(std::move(parsed).error().message);
     web::UrlPatternInit init = std::move(parsed).value();
-    // 2. Fill in pathname, search and hash.
+    // Fill in pathname, search and hash.
     if (!init.pathname || init.pathname->empty() || *init.pathname == "/") init.pathname = "*";
     if (!init.search || init.search->empty()) init.search = "*";
     if (!init.hash || init.hash->empty()) init.hash = "*";
-    // 3. Compile with the default options, behind a shared handle.
+    // Compile with the default options, behind a shared handle.
     auto compiled = web::UrlPattern::compile(init);
     if (!compiled) throw ConfigurationFailure(std::move(compiled).error().message);
     auto pattern = std::make_shared<const OriginPattern>(std::move(compiled).value());
-    // 4. Keep the text as written.
+    // Keep the text as written.
     return RemoteOrigin{std::string(pattern_text), std::move(pattern)};
 }
 

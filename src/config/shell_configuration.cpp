@@ -6,22 +6,22 @@
 namespace scribane::config {
 
 ShellConfiguration build_shell_configuration_from(const BuiltInTexts& texts, AssetTable assets) {
-    // 1. Product texts.
+    // Product texts.
     std::string product_name = "Scribane";
     std::string product_version(texts.version_text);
     std::string app_identifier = build::app_identifier;
-    // 2. The main window (parses the page address).
+    // The main window (parses the page address).
     WindowSettings main_window = make_main_window(texts.page_address);
-    // 3. The application block.
+    // The application block.
     ApplicationSettings application;
     application.windows.reserve(1);
     application.windows.push_back(std::move(main_window));
-    // 4. Build settings: all absent or empty.
+    // Build settings: all absent or empty.
     BuildSettings build_settings;
-    // 5. Packaging settings.
+    // Packaging settings.
     BundleSettings packaging;
     packaging.icons = make_bundle_icons();
-    // 6.-7. The settings, with an empty plugin-settings map.
+    // The settings, with an empty plugin-settings map.
     ShellSettings settings{std::move(application),
                            std::move(packaging),
                            std::move(app_identifier),
@@ -31,18 +31,18 @@ ShellConfiguration build_shell_configuration_from(const BuiltInTexts& texts, Ass
                            std::nullopt,
                            std::move(product_version),
                            {}};
-    // 8. The asset table in its box.
+    // The asset table in its box.
     AssetBox asset_box = box_assets(assets);
-    // 9. Package identity (parses the version).
+    // Package identity (parses the version).
     PackageIdentity identity = make_package_identity(texts.version_text);
-    // 10. The permission catalogue.
+    // The permission catalogue.
     PermissionCatalog catalog = build_permission_catalog();
-    // 11. The allowed-command table (compiles the label and origin patterns).
+    // The allowed-command table (compiles the label and origin patterns).
     AllowedCommandTable allowed = build_allowed_command_table(texts.origin_pattern, texts.label_pattern);
-    // 12. The resolved access and the authority.
+    // The resolved access and the authority.
     ResolvedAccess resolved{std::move(allowed), {}, {}, {}, true};
     AccessAuthority authority(std::move(catalog), std::move(resolved));
-    // 13. The final record.
+    // The final record.
     ShellConfiguration configuration{std::move(settings),
                                      std::move(identity),
                                      std::nullopt,

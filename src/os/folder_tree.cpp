@@ -21,7 +21,7 @@ namespace {
 }  // namespace
 
 FileStatus create_folder_tree(std::string_view folder) {
-    // 1. Climb until a folder is made or found.
+    // Climb until a folder is made or found.
     std::vector<std::string_view> missing;
     for (std::string_view d = folder; !has_no_parent(d); d = *path_parent(d)) {
         const detail::CreationOutcome outcome = detail::create_folder(d);
@@ -34,7 +34,7 @@ FileStatus create_folder_tree(std::string_view folder) {
         missing.push_back(d);
     }
 
-    // 2. Descend from the topmost missing folder.
+    // Descend from the topmost missing folder.
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (const detail::CreationOutcome outcome = detail::create_folder(*it); !is_there(outcome, *it)) {
             return outcome.error;

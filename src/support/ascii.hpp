@@ -1,6 +1,7 @@
 #pragma once
-// ASCII character classes shared by the parsers (URL, JSON, regular expressions, request paths,
-// versions). They take any character type, and a negative or end-of-input value is no class.
+// ASCII character classes and hex digits shared by the parsers and writers (URL, JSON, regular
+// expressions, request paths, versions). They take any character type, and a negative or
+// end-of-input value is no class.
 
 #include <concepts>
 #include <cstddef>
@@ -19,6 +20,11 @@ template <std::integral C>
     return (c >= C('a') && c <= C('z')) || (c >= C('A') && c <= C('Z'));
 }
 
+template <std::integral C>
+[[nodiscard]] constexpr bool is_alphanumeric(C c) noexcept {
+    return is_letter(c) || is_digit(c);
+}
+
 // The value of a hexadecimal digit (either case); -1 for any other character.
 template <std::integral C>
 [[nodiscard]] constexpr int hex_digit_value(C c) noexcept {
@@ -31,6 +37,16 @@ template <std::integral C>
 template <std::integral C>
 [[nodiscard]] constexpr bool is_hex_digit(C c) noexcept {
     return hex_digit_value(c) >= 0;
+}
+
+// The hexadecimal digit of a value below 16, in lower or upper case.
+template <std::integral V>
+[[nodiscard]] constexpr char lower_hex_digit(V value) noexcept {
+    return "0123456789abcdef"[static_cast<std::size_t>(value) & 0xFu];
+}
+template <std::integral V>
+[[nodiscard]] constexpr char upper_hex_digit(V value) noexcept {
+    return "0123456789ABCDEF"[static_cast<std::size_t>(value) & 0xFu];
 }
 
 template <std::integral C>

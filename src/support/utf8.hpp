@@ -105,4 +105,19 @@ inline void append(std::string& out, char32_t code_point) {
     return true;
 }
 
+// The bytes with every ill-formed sequence replaced by U+FFFD, as a UTF-8 decode does: each
+// maximal subpart of a malformed sequence becomes one U+FFFD.
+[[nodiscard]] inline std::string to_valid_utf8(std::string_view bytes) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Decoded decoded = decode(bytes, i);
+        if (decoded.valid) out.append(bytes.substr(i, decoded.length));
+        else out += replacement;
+        i += decoded.length;
+    }
+    return out;
+}
+
 }  // namespace scribane::utf8

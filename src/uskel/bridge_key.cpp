@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/ascii.hpp"
+
 namespace scribane::uskel {
 
 Result<BridgeKey> BridgeKey::draw() {
@@ -20,12 +22,11 @@ Result<BridgeKey> BridgeKey::draw() {
         }
         filled += static_cast<std::size_t>(got);
     }
-    static constexpr char digits[] = "0123456789abcdef";
     std::string text;
     text.reserve(bytes.size() * 2);
     for (const std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0f];
+        text += ascii::lower_hex_digit(byte >> 4);
+        text += ascii::lower_hex_digit(byte);
     }
     return BridgeKey(std::move(text));
 }

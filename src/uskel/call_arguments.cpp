@@ -1,16 +1,12 @@
 #include "uskel/call_arguments.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <map>
-#include <system_error>
 #include <utility>
 
-#include "support/ascii.hpp"
-#include "support/utf8.hpp"
+#include "support/json_string.hpp"
+#include "uskel/json_text.hpp"
 
 namespace scribane::uskel {
 
@@ -18,92 +14,6 @@ namespace dom = simdjson::dom;
 namespace od = simdjson::ondemand;
 
 namespace {
-
-[[nodiscard]] std::string_view trim_token(std::string_view token) noexcept {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r')) {
-        token.remove_suffix(1);
-    }
-    return token;
-}
-
-[[nodiscard]] bool is_plain_integer(std::string_view token) noexcept {
-    std::size_t i = (!token.empty() && token[0] == '-') ? 1 : 0;
-    if (i == token.size()) {
-        return false;
-    }
-    for (; i < token.size(); ++i) {
-        if (token[i] < '0' || token[i] > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The fewest significant digits that read back to `value`, always with a decimal point:
-// positional for exponents -5 to 15 ("100.0", "0.0001"), else "1.25e-7", "1.0e300".
-[[nodiscard]] std::string format_floating_point(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    if (ec != std::errc()) {
-        return "0.0";
-    }
-    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
-    const std::size_t e = scientific.find('e');
-    std::string_view mantissa = scientific.substr(0, e);
-    int exponent = 0;
-    const std::string_view exponent_text = scientific.substr(e + 1);
-    (void)std::from_chars(exponent_text.data() + (exponent_text[0] == '+' ? 1 : 0),
-                          exponent_text.data() + exponent_text.size(), exponent);
-    std::string sign;
-    if (!mantissa.empty() && mantissa[0] == '-') {
-        sign = "-";
-        mantissa.remove_prefix(1);
-    }
-    std::string digits;
-    for (const char c : mantissa) {
-        if (c != '.') {
-            digits += c;
-        }
-    }
-    if (exponent < -5 || exponent >= 16) {
-        std::string out = sign + digits.substr(0, 1) + "." + (digits.size() > 1 ? digits.substr(1) : "0");
-        return out + "e" + std::to_string(exponent);
-    }
-    if (exponent < 0) {
-        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    const auto integral = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integral) {
-        return sign + digits + std::string(integral - digits.size(), '0') + ".0";
-    }
-    return sign + digits.substr(0, integral) + "." + digits.substr(integral);
-}
-
-[[nodiscard]] std::string describe_number(std::string_view token) {
-    if (is_plain_integer(token)) {
-        if (token[0] == '-') {
-            std::int64_t value = 0;
-            const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-            if (ec == std::errc() && end == token.data() + token.size()) {
-                return "integer `" + std::to_string(value) + "`";
-            }
-        } else {
-            std::uint64_t value = 0;
-            const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-            if (ec == std::errc() && end == token.data() + token.size()) {
-                return "integer `" + std::to_string(value) + "`";
-            }
-        }
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Beyond double range: the sign decides which infinity it rounds to.
-        return std::string("floating point `") + (token.starts_with('-') ? "-inf" : "inf") + "`";
-    }
-    (void)end;
-    return "floating point `" + format_floating_point(value) + "`";
-}
 
 [[nodiscard]] JsonKind kind_of(od::json_type type) noexcept {
     switch (type) {
@@ -115,228 +25,6 @@ namespace {
     case od::json_type::null: break;
     }
     return JsonKind::Null;
-}
-
-}  // namespace
-
-JsonKind json_kind(dom::element_type type) noexcept {
-    using dom::element_type;
-    switch (type) {
-    case element_type::ARRAY: return JsonKind::Array;
-    case element_type::OBJECT: return JsonKind::Object;
-    case element_type::INT64:
-    case element_type::UINT64:
-    case element_type::DOUBLE: return JsonKind::Number;
-    case element_type::STRING: return JsonKind::String;
-    case element_type::BOOL: return JsonKind::Boolean;
-    case element_type::NULL_VALUE: break;
-    }
-    return JsonKind::Null;
-}
-
-std::string describe_found(JsonKind kind, std::string_view token) {
-    token = trim_token(token);
-    switch (kind) {
-    case JsonKind::Null: return "null";
-    case JsonKind::Boolean: return std::string("boolean `") + (token == "true" ? "true" : "false") + "`";
-    case JsonKind::Number: return describe_number(token);
-    case JsonKind::String: return "string";
-    case JsonKind::Array: return "sequence";
-    case JsonKind::Object: return "map";
-    }
-    return "null";
-}
-
-Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail) {
-    std::string text = "invalid args `";
-    text.append(key).append("` for command `").append(command).append("`: ").append(detail);
-    return make_error(std::move(text));
-}
-
-Error bytes_payload(std::string_view command, std::string_view key) {
-    std::string detail = "command ";
-    detail.append(command).append(" expected a value for key ").append(key).append(" but the IPC call used a bytes payload");
-    return invalid_argument(command, key, detail);
-}
-
-Error missing_key(std::string_view command, std::string_view key) {
-    std::string detail = "command ";
-    detail.append(command).append(" missing required key ").append(key);
-    return invalid_argument(command, key, detail);
-}
-
-namespace {
-
-[[nodiscard]] Error wrong_type_found(std::string_view command, std::string_view key, std::string_view found,
-                                     std::string_view expected) {
-    std::string detail = "invalid type: ";
-    detail.append(found).append(", expected ").append(expected);
-    return invalid_argument(command, key, detail);
-}
-
-}  // namespace
-
-Error wrong_type(std::string_view command, std::string_view key, JsonElement found, std::string_view expected) {
-    return wrong_type_found(command, key, describe_found(json_kind(found.type()), simdjson::to_string(found)), expected);
-}
-
-Result<std::string> element_text(std::string_view command, std::string_view key, JsonElement value) {
-    std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS) return wrong_type(command, key, value, "a string");
-    return std::string(text);
-}
-
-Result<bool> element_boolean(std::string_view command, std::string_view key, JsonElement value) {
-    bool flag = false;
-    if (value.get_bool().get(flag) != simdjson::SUCCESS) return wrong_type(command, key, value, "a boolean");
-    return flag;
-}
-
-Result<double> element_number(std::string_view command, std::string_view key, JsonElement value) {
-    if (json_kind(value.type()) != JsonKind::Number) return wrong_type(command, key, value, "a number");
-    double number = 0;
-    if (value.get_double().get(number) != simdjson::SUCCESS) return wrong_type(command, key, value, "a number");
-    return number;
-}
-
-Result<std::uint32_t> element_u32(std::string_view command, std::string_view key, JsonElement value) {
-    std::uint64_t whole = 0;
-    if (value.is_uint64() && value.get_uint64().get(whole) == simdjson::SUCCESS) {
-        if (whole <= 0xFFFFFFFFu) return static_cast<std::uint32_t>(whole);
-    } else if (value.is_double()) {
-        // A page number written with a fraction part of zero ("3.0") is still a whole number.
-        double number = 0;
-        if (value.get_double().get(number) != simdjson::SUCCESS) return wrong_type(command, key, value, "u32");
-        if (number >= 0 && number <= 4294967295.0 && std::floor(number) == number) {
-            return static_cast<std::uint32_t>(number);
-        }
-    }
-    return wrong_type(command, key, value, "u32");
-}
-
-Result<std::string> element_bytes(std::string_view command, std::string_view key, JsonElement value) {
-    dom::array list;
-    if (value.get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, key, value, "a sequence of bytes");
-    std::string bytes;
-    bytes.reserve(list.size());
-    std::size_t at = 0;
-    for (JsonElement item : list) {
-        std::uint64_t byte = 0;
-        if (!item.is_uint64() || item.get_uint64().get(byte) != simdjson::SUCCESS || byte > 255) {
-            return wrong_type(command, std::string(key) + "." + std::to_string(at), item, "u8");
-        }
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(byte)));
-        ++at;
-    }
-    return bytes;
-}
-
-Result<std::vector<std::string>> element_texts(std::string_view command, std::string_view key, JsonElement value) {
-    dom::array list;
-    if (value.get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, key, value, "a sequence");
-    std::vector<std::string> texts;
-    std::size_t at = 0;
-    for (JsonElement item : list) {
-        SCRIBANE_TRY_ASSIGN(text, element_text(command, std::string(key) + "." + std::to_string(at), item));
-        texts.push_back(std::move(text));
-        ++at;
-    }
-    return texts;
-}
-
-std::string element_json(JsonElement value) { return simdjson::to_string(value); }
-
-namespace {
-
-[[nodiscard]] bool read_hex4(const char*& p, unsigned& value) noexcept {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = ascii::hex_digit_value(*p++);
-        if (digit < 0) {
-            return false;
-        }
-        value = value << 4 | static_cast<unsigned>(digit);
-    }
-    return true;
-}
-
-[[nodiscard]] inline bool word_needs_care(std::uint64_t word) noexcept {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    auto has_zero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    const bool control = ((word - ones * 0x20) & ~word & highs) != 0;
-    return control || has_zero(word ^ (ones * '"')) || has_zero(word ^ (ones * '\\'));
-}
-
-// Decodes the JSON string starting at `start` (after its opening quote) onto itself: the decoded
-// text is never longer than its escaped form. None for a malformed string (a bad escape, an
-// unpaired surrogate, a raw control character).
-[[nodiscard]] std::optional<std::string_view> unescape_in_place(char* start) noexcept {
-    const char* in = start;
-    char* out = start;
-    for (;;) {
-        // Whole words without a quote, backslash or control character move as they are. The
-        // payload keeps padding room after the text, so a word may reach past the string's end.
-        for (;;) {
-            std::uint64_t word;
-            std::memcpy(&word, in, sizeof word);
-            if (word_needs_care(word)) {
-                break;
-            }
-            std::memcpy(out, &word, sizeof word);
-            in += 8;
-            out += 8;
-        }
-        // Copy the plain run up to the next quote, backslash or control character.
-        const char* run = in;
-        while (static_cast<unsigned char>(*in) >= 0x20 && *in != '"' && *in != '\\') {
-            ++in;
-        }
-        const auto length = static_cast<std::size_t>(in - run);
-        if (out != run && length > 0) {
-            std::memmove(out, run, length);
-        }
-        out += length;
-        const char c = *in++;
-        if (c == '"') {
-            return std::string_view(start, static_cast<std::size_t>(out - start));
-        }
-        if (c != '\\') {
-            return std::nullopt;
-        }
-        switch (*in++) {
-        case '"': *out++ = '"'; break;
-        case '\\': *out++ = '\\'; break;
-        case '/': *out++ = '/'; break;
-        case 'b': *out++ = '\b'; break;
-        case 'f': *out++ = '\f'; break;
-        case 'n': *out++ = '\n'; break;
-        case 'r': *out++ = '\r'; break;
-        case 't': *out++ = '\t'; break;
-        case 'u': {
-            unsigned cp = 0;
-            if (!read_hex4(in, cp)) {
-                return std::nullopt;
-            }
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                unsigned low = 0;
-                if (in[0] != '\\' || in[1] != 'u') {
-                    return std::nullopt;
-                }
-                in += 2;
-                if (!read_hex4(in, low) || low < 0xDC00 || low > 0xDFFF) {
-                    return std::nullopt;
-                }
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                return std::nullopt;
-            }
-            out = utf8::encode(out, static_cast<char32_t>(cp));
-            break;
-        }
-        default: return std::nullopt;
-        }
-    }
 }
 
 }  // namespace
@@ -357,11 +45,12 @@ struct CallArguments::Reader {
     od::parser parser;
     od::document document;
     bool readable = false;
+    const char* end = nullptr;  // one past the payload's text
     // Members read as JSON values, each parsed on its own; the elements handed out point into
     // these documents, which never move.
     dom::parser value_parser;
     std::deque<dom::document> values;
-    std::map<std::string, std::optional<JsonElement>, std::less<>> parsed;
+    std::map<std::string, std::optional<dom::element>, std::less<>> parsed;
 
     // A document found malformed part-way is not readable JSON: it has no members, now or on any
     // later look-up (the parser gives up on it, and rewinding it then would touch no buffer).
@@ -431,17 +120,17 @@ struct CallArguments::Reader {
             if (auto error = value.get_array().get(array)) return error;
             return array.raw_json();
         }
-        return trim_token(value.raw_json_token());
+        return trim_json_space_end(value.raw_json_token());
     }
 
     // The member as a parsed value, null included; none when absent (or when the value alone
     // cannot be parsed, e.g. nested deeper than the parser goes).
-    std::optional<JsonElement> element(std::string_view key) {
+    std::optional<dom::element> element(std::string_view key) {
         if (const auto known = parsed.find(key); known != parsed.end()) return known->second;
-        std::optional<JsonElement> element;
+        std::optional<dom::element> element;
         const Found found = find(key, Read::Json);
         if (found.state != Found::State::Absent) {
-            JsonElement root;
+            dom::element root;
             if (value_parser.parse_into_document(values.emplace_back(), found.json.data(), found.json.size())
                     .get(root) == simdjson::SUCCESS) {
                 element = root;
@@ -458,28 +147,31 @@ CallArguments::CallArguments(std::string_view command, InvokePayload& payload)
     std::string& text = payload.data;
     const std::size_t size = text.size();
     text.reserve(size + simdjson::SIMDJSON_PADDING);
+    reader_->end = text.data() + size;
     reader_->readable = reader_->parser.iterate(simdjson::padded_string_view(text.data(), size, text.capacity()))
                             .get(reader_->document) == simdjson::SUCCESS;
 }
 
 CallArguments::~CallArguments() = default;
 
-std::optional<JsonElement> CallArguments::find(std::string_view key) const {
+std::optional<ArgumentValue> CallArguments::find(std::string_view key) const {
     if (raw_) return std::nullopt;
-    return reader_->element(key);
+    const std::optional<dom::element> element = reader_->element(key);
+    if (!element) return std::nullopt;
+    return ArgumentValue(command_, std::string(key), *element);
 }
 
-Result<JsonElement> CallArguments::required(std::string_view key) const {
+Result<ArgumentValue> CallArguments::required(std::string_view key) const {
     if (raw_) return bytes_payload(command_, key);
     auto found = find(key);
     if (!found) return missing_key(command_, key);
     return *found;
 }
 
-Result<std::optional<JsonElement>> CallArguments::optional(std::string_view key) const {
+Result<std::optional<ArgumentValue>> CallArguments::optional(std::string_view key) const {
     if (raw_) return bytes_payload(command_, key);
     auto found = find(key);
-    if (!found || found->is_null()) return std::optional<JsonElement>{};
+    if (!found || found->is_null()) return std::optional<ArgumentValue>{};
     return found;
 }
 
@@ -491,7 +183,7 @@ Result<std::string> CallArguments::text(std::string_view key) const {
     case Found::State::Text: return std::move(found.text);
     case Found::State::Other: break;
     }
-    return wrong_type_found(command_, key, found.text, "a string");
+    return wrong_type(command_, key, found.text, "a string");
 }
 
 Result<std::optional<std::string>> CallArguments::optional_text(std::string_view key) const {
@@ -503,32 +195,32 @@ Result<std::optional<std::string>> CallArguments::optional_text(std::string_view
     case Found::State::Other: break;
     }
     if (found.kind == JsonKind::Null) return std::optional<std::string>();
-    return wrong_type_found(command_, key, found.text, "a string");
+    return wrong_type(command_, key, found.text, "a string");
 }
 
 Result<bool> CallArguments::boolean(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_boolean(command_, key, value);
+    return value.boolean();
 }
 
 Result<double> CallArguments::number(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_number(command_, key, value);
+    return value.number();
 }
 
 Result<std::uint32_t> CallArguments::u32(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_u32(command_, key, value);
+    return value.u32();
 }
 
 Result<std::string> CallArguments::bytes(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_bytes(command_, key, value);
+    return value.bytes();
 }
 
 Result<std::vector<std::string>> CallArguments::texts(std::string_view key) const {
     SCRIBANE_TRY_ASSIGN(value, required(key));
-    return element_texts(command_, key, value);
+    return value.texts();
 }
 
 Result<std::string_view> CallArguments::take_text_in_place(std::string_view key) {
@@ -536,12 +228,12 @@ Result<std::string_view> CallArguments::take_text_in_place(std::string_view key)
     Found found = reader_->find(key, Reader::Read::InPlace);
     switch (found.state) {
     case Found::State::Absent: return missing_key(command_, key);
-    case Found::State::Other: return wrong_type_found(command_, key, found.text, "a string");
+    case Found::State::Other: return wrong_type(command_, key, found.text, "a string");
     case Found::State::Text: break;
     }
     reader_->readable = false;
     // The parser only read the buffer, which the payload owns; writing into it is ours to do.
-    auto text = unescape_in_place(const_cast<char*>(found.raw_string));
+    auto text = unescape_json_string_in_place(const_cast<char*>(found.raw_string), reader_->end);
     if (!text) return missing_key(command_, key);
     return *text;
 }

@@ -1,15 +1,9 @@
 #pragma once
 // The named arguments of one page command: the members of the payload's top-level JSON object,
 // looked up by exact, byte-for-byte name (the last one wins when a name repeats). A payload that
-// is raw bytes, not an object or not readable JSON has no members.
-//
-// A failed decoding reads "invalid args `{key}` for command `{command}`: {detail}", the detail
-// being one of
-//   "command {command} expected a value for key {key} but the IPC call used a bytes payload"
-//   "command {command} missing required key {key}"
-//   "invalid type: {found}, expected {expected}"
-// with {found} "null", "boolean `true`", "integer `5`", "floating point `1.5`", "string",
-// "sequence", "map". Nested values are named by a dotted key ("options.text", "items.2").
+// is raw bytes, not an object or not readable JSON has no members. A failed decoding gives the
+// texts of argument_errors.hpp; a member read as a value is read further as argument_value.hpp
+// says.
 //
 // A required argument that is absent is "missing"; null where a value is required is a wrong
 // type; an optional argument may be absent or null.
@@ -28,47 +22,16 @@
 #include <vector>
 
 #include "support/result.hpp"
+#include "uskel/argument_errors.hpp"
+#include "uskel/argument_value.hpp"
 #include "uskel/command_call.hpp"
 
 namespace scribane::uskel {
 
-using JsonElement = simdjson::dom::element;
-
-enum class JsonKind { Null, Boolean, Number, String, Array, Object };
-
-[[nodiscard]] JsonKind json_kind(simdjson::dom::element_type type) noexcept;
-
-// {found} for a JSON value of `kind` whose text is `token` (its text matters for booleans and
-// numbers only). Numbers without fraction or exponent that fit 64 bits are integers; any other
-// number is written in its shortest round-trip form, always with a decimal point.
-[[nodiscard]] std::string describe_found(JsonKind kind, std::string_view token);
-
-// The error of an argument that is well-typed but not acceptable, or of any other `detail`.
-[[nodiscard]] Error invalid_argument(std::string_view command, std::string_view key, std::string_view detail);
-[[nodiscard]] Error bytes_payload(std::string_view command, std::string_view key);
-[[nodiscard]] Error missing_key(std::string_view command, std::string_view key);
-// The error of a value of the wrong type: "... invalid type: {found}, expected {expected}".
-[[nodiscard]] Error wrong_type(std::string_view command, std::string_view key, JsonElement found,
-                               std::string_view expected);
-
-// Element readers for nested values.
-[[nodiscard]] Result<std::string> element_text(std::string_view command, std::string_view key, JsonElement value);
-[[nodiscard]] Result<bool> element_boolean(std::string_view command, std::string_view key, JsonElement value);
-[[nodiscard]] Result<double> element_number(std::string_view command, std::string_view key, JsonElement value);
-// A whole number in [0, 2^32 - 1]: resource ids, callback ids, positions, pixel counts.
-[[nodiscard]] Result<std::uint32_t> element_u32(std::string_view command, std::string_view key, JsonElement value);
-// A list of whole numbers in [0, 255].
-[[nodiscard]] Result<std::string> element_bytes(std::string_view command, std::string_view key, JsonElement value);
-[[nodiscard]] Result<std::vector<std::string>> element_texts(std::string_view command, std::string_view key,
-                                                             JsonElement value);
-// The value as compact JSON text (for payloads passed on unchanged).
-[[nodiscard]] std::string element_json(JsonElement value);
-[[nodiscard]] inline bool is_null(JsonElement value) noexcept { return value.is_null(); }
-
 class CallArguments {
 public:
     // Reads `payload` in place (it may get padding room appended to its capacity, never to its
-    // text); `payload` must outlive this object, and so must every element it hands out.
+    // text); `payload` must outlive this object, and this object every value it hands out.
     CallArguments(std::string_view command, InvokePayload& payload);
     ~CallArguments();
     CallArguments(const CallArguments&) = delete;
@@ -78,11 +41,11 @@ public:
     [[nodiscard]] bool is_raw() const noexcept { return raw_; }
 
     // The member, null included; none when absent.
-    [[nodiscard]] std::optional<JsonElement> find(std::string_view key) const;
+    [[nodiscard]] std::optional<ArgumentValue> find(std::string_view key) const;
     // The member, which must be present (null included).
-    [[nodiscard]] Result<JsonElement> required(std::string_view key) const;
+    [[nodiscard]] Result<ArgumentValue> required(std::string_view key) const;
     // The member unless absent or null.
-    [[nodiscard]] Result<std::optional<JsonElement>> optional(std::string_view key) const;
+    [[nodiscard]] Result<std::optional<ArgumentValue>> optional(std::string_view key) const;
 
     // A required text argument: a copy of the JSON string's text.
     [[nodiscard]] Result<std::string> text(std::string_view key) const;

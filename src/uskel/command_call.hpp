@@ -59,7 +59,7 @@ class ReplySlot {
 public:
     using Sender = std::function<void(InvokeResponse)>;
     explicit ReplySlot(Sender sender) : sender_(std::move(sender)) {}
-    [[nodiscard]] bool filled() const noexcept { return static_cast<bool>(sender_); }
+    [[nodiscard]] bool unanswered() const noexcept { return static_cast<bool>(sender_); }
     void send(InvokeResponse response);  // aborts the process if already used
 
 private:
@@ -80,7 +80,7 @@ public:
     [[nodiscard]] const std::string& command() const noexcept { return command_; }
     [[nodiscard]] std::uint32_t callback() const noexcept { return callback_; }
     [[nodiscard]] std::uint32_t error_callback() const noexcept { return error_; }
-    [[nodiscard]] bool replied() const noexcept { return !slot_ || !slot_->filled(); }
+    [[nodiscard]] bool replied() const noexcept { return !slot_ || !slot_->unanswered(); }
 
 private:
     std::shared_ptr<ReplySlot> slot_;

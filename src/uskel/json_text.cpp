@@ -59,7 +59,7 @@ private:
         return true;
     }
     void skip_space() noexcept {
-        while (more() && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+        while (more() && is_json_space(*at_)) ++at_;
     }
     bool literal(std::string_view word) noexcept {
         if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
@@ -68,7 +68,7 @@ private:
     }
     bool digits() noexcept {
         const char* start = at_;
-        while (more() && *at_ >= '0' && *at_ <= '9') ++at_;
+        while (more() && ascii::is_digit(*at_)) ++at_;
         return at_ != start;
     }
 
@@ -103,18 +103,6 @@ private:
         return true;
     }
 
-    bool hex4(unsigned& unit) noexcept {
-        if (end_ - at_ < 4) return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i, ++at_) {
-            const char c = *at_;
-            const int digit = ascii::hex_digit_value(c);
-            if (digit < 0) return false;
-            unit = unit * 16 + static_cast<unsigned>(digit);
-        }
-        return true;
-    }
-
     bool string() noexcept {
         if (!take('"')) return false;
         while (more()) {
@@ -128,13 +116,7 @@ private:
                 if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) return false;
                 continue;
             }
-            unsigned unit = 0;
-            if (!hex4(unit)) return false;
-            if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low surrogate alone
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                unsigned low = 0;
-                if (!take('\\') || !take('u') || !hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            }
+            if (!read_unicode_escape(at_, end_)) return false;
         }
         return false;
     }
@@ -150,35 +132,6 @@ bool is_json_text(std::string_view text) {
     if (!simdjson::validate_utf8(text.data(), text.size())) return false;
     JsonTextReader reader(text);
     return reader.read();
-}
-
-std::string json_string(std::string_view text) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += digits[byte >> 4];
-                    out += digits[byte & 0x0f];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
 }
 
 }  // namespace scribane::uskel

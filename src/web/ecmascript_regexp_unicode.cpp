@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ascii.hpp"
 #include "support/utf8.hpp"
 
 namespace scribane::web {
@@ -84,7 +85,7 @@ std::string escaped(std::u32string_view text) {
 }  // namespace
 
 void append_pcre2_code_point(std::string& out, char32_t c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+    if (ascii::is_alphanumeric(c)) {
         out += static_cast<char>(c);
         return;
     }

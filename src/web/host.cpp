@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "web/percent_encoding.hpp"
 
 namespace scribane::web {
@@ -220,7 +221,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
             return make_error("forbidden domain code point in host");
         }
     }
-    // 5.
+    // 5. Return result.
     return result;
 }
 
@@ -266,7 +267,7 @@ Result<std::uint32_t> parse_ipv4(std::string_view input) {
     // 8. The last part fills the remaining bytes.
     const std::uint64_t limit = std::uint64_t{1} << (8 * (5 - numbers.size()));
     if (numbers.back() >= limit) return make_error("invalid IPv4 address: out of range");
-    // 9-10.
+    // 9-10. The last part, plus each earlier part in its own byte.
     std::uint64_t ipv4 = numbers.back();
     for (std::size_t k = 0; k + 1 < numbers.size(); ++k) ipv4 += numbers[k] << (8 * (3 - k));
     return static_cast<std::uint32_t>(ipv4);
@@ -391,7 +392,6 @@ std::string serialize_ipv6(const Ipv6Address& address) {
         }
         k = end;
     }
-    static constexpr char hex[] = "0123456789abcdef";
     std::string output;
     bool ignore0 = false;
     for (std::size_t k = 0; k < 8; ++k) {
@@ -407,7 +407,7 @@ std::string serialize_ipv6(const Ipv6Address& address) {
         for (int shift = 12; shift >= 0; shift -= 4) {
             const unsigned digit = (piece >> shift) & 0xF;
             if (digit != 0 || started || shift == 0) {
-                output += hex[digit];
+                output += ascii::lower_hex_digit(digit);
                 started = true;
             }
         }
@@ -427,7 +427,7 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
     if (kind == HostKind::Opaque) return parse_opaque_host(input);
     // 4. UTF-8 decode (without BOM) of the percent-decoded input.
     std::string domain = input.find('%') == std::string_view::npos ? std::string(input) : percent_decode(input);
-    if (!is_ascii(domain)) domain = to_valid_utf8(domain);
+    if (!is_ascii(domain)) domain = utf8::to_valid_utf8(domain);
     // 5-6. Domain to ASCII.
     auto ascii_domain = domain_to_ascii(domain);
     if (!ascii_domain) return ascii_domain;
@@ -436,7 +436,7 @@ Result<std::string> parse_host(std::string_view input, HostKind kind) {
         SCRIBANE_TRY_ASSIGN(ipv4, parse_ipv4(*ascii_domain));
         return serialize_ipv4(ipv4);
     }
-    // 8.
+    // 8. Return asciiDomain.
     return ascii_domain;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "support/ascii.hpp"
-#include "support/utf8.hpp"
 
 namespace scribane::web {
 
@@ -42,8 +41,6 @@ constexpr std::array<std::uint8_t, 256> make_table() {
 
 constexpr std::array<std::uint8_t, 256> encode_table = make_table();
 
-constexpr char hex_upper[] = "0123456789ABCDEF";
-
 }  // namespace
 
 bool in_encode_set(unsigned char c, EncodeSet set) noexcept { return (encode_table[c] & bit(set)) != 0; }
@@ -51,8 +48,8 @@ bool in_encode_set(unsigned char c, EncodeSet set) noexcept { return (encode_tab
 void append_percent_encoded(std::string& out, unsigned char c, EncodeSet set) {
     if (in_encode_set(c, set)) {
         out += '%';
-        out += hex_upper[c >> 4];
-        out += hex_upper[c & 0xF];
+        out += ascii::upper_hex_digit(c >> 4);
+        out += ascii::upper_hex_digit(c);
     } else {
         out += static_cast<char>(c);
     }
@@ -111,20 +108,6 @@ std::optional<std::string> percent_decode_strict(std::string_view input, std::st
         if (refused.find(byte) != std::string_view::npos) return std::nullopt;
         out += byte;
         i += 2;
-    }
-    return out;
-}
-
-std::string to_valid_utf8(std::string_view input) {
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(input.size());
-    for (std::size_t i = 0; i < input.size();) {
-        const utf8::Decoded decoded = utf8::decode(input, i);
-        // Each maximal subpart of a malformed sequence becomes one U+FFFD.
-        if (decoded.valid) out.append(input.substr(i, decoded.length));
-        else out += replacement;
-        i += decoded.length;
     }
     return out;
 }

@@ -32,7 +32,4 @@ void append_percent_encoded(std::string& out, std::string_view input, EncodeSet 
 // escape decodes to one of the `refused` bytes.
 [[nodiscard]] std::optional<std::string> percent_decode_strict(std::string_view input, std::string_view refused = {});
 
-// Replaces every ill-formed UTF-8 sequence with U+FFFD, as a UTF-8 decode does.
-[[nodiscard]] std::string to_valid_utf8(std::string_view input);
-
 }  // namespace scribane::web

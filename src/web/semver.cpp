@@ -14,7 +14,7 @@ Error version_error(std::string_view text, std::string_view reason) {
 
 
 bool is_identifier_character(char c) noexcept {
-    return ascii::is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+    return ascii::is_alphanumeric(c) || c == '-';
 }
 
 bool is_numeric(std::string_view s) noexcept {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "web/host.hpp"
 #include "web/percent_encoding.hpp"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int eof = -1;
 
-bool is_ascii_alphanumeric(int c) noexcept { return ascii::is_letter(c) || ascii::is_digit(c); }
 char ascii_lower(int c) noexcept { return static_cast<char>(ascii::to_lower(c)); }
 
 bool is_special_scheme(std::string_view scheme) noexcept {
@@ -146,7 +146,7 @@ Status UrlParser::run() {
                 break;
 
             case S::Scheme:
-                if (is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.') {
+                if (ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.') {
                     buffer_ += ascii_lower(c);
                 } else if (c == ':') {
                     if (override_) {
@@ -530,7 +530,7 @@ std::string prepare_input(std::string_view input, bool trim) {
         }
     }
     for (char ch : cleaned) {
-        if (static_cast<unsigned char>(ch) >= 0x80) return to_valid_utf8(cleaned);
+        if (static_cast<unsigned char>(ch) >= 0x80) return utf8::to_valid_utf8(cleaned);
     }
     return cleaned;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/ascii.hpp"
+#include "support/utf8.hpp"
 #include "web/percent_encoding.hpp"
 #include "web/url.hpp"
 
@@ -23,7 +24,7 @@ std::optional<Url> dummy_url(std::string_view text) {
     return std::move(url).value();
 }
 
-bool is_ascii_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool is_ascii_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') || ascii::is_digit(c); }
 
 // Fast paths: text the URL parser would return unchanged (or only lower-cased) is returned
 // without running it. Each accepts only what provably comes out of the parser as it went in.
@@ -54,7 +55,7 @@ bool is_plain_domain(std::string_view value) noexcept {
     if (rest.empty()) return false;
     const std::size_t dot = rest.rfind('.');
     const std::string_view last = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
-    return !last.empty() && !(last.front() >= '0' && last.front() <= '9');
+    return !last.empty() && !ascii::is_digit(last.front());
 }
 
 // An absolute path of chars outside the path percent-encode set (and not "%", "\\" or a line
@@ -63,8 +64,7 @@ bool is_plain_absolute_path(std::string_view value) noexcept {
     if (value.empty() || value.front() != '/') return false;
     static constexpr std::string_view punctuation = "-._~!$&'()*+,;=:@/";
     for (const char c : value) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letter && punctuation.find(c) == std::string_view::npos) return false;
+        if (!ascii::is_alphanumeric(c) && punctuation.find(c) == std::string_view::npos) return false;
     }
     std::size_t start = 1;
     while (start <= value.size()) {
@@ -99,13 +99,13 @@ Result<std::string> canonicalize_protocol(std::string_view value) {
 // canonicalize a username
 Result<std::string> canonicalize_username(std::string_view value) {
     if (value.empty()) return std::string();
-    return percent_encode(to_valid_utf8(value), EncodeSet::Userinfo);
+    return percent_encode(utf8::to_valid_utf8(value), EncodeSet::Userinfo);
 }
 
 // canonicalize a password
 Result<std::string> canonicalize_password(std::string_view value) {
     if (value.empty()) return std::string();
-    return percent_encode(to_valid_utf8(value), EncodeSet::Userinfo);
+    return percent_encode(utf8::to_valid_utf8(value), EncodeSet::Userinfo);
 }
 
 // canonicalize a hostname

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/ascii.hpp"
 #include "support/utf8.hpp"
 
 namespace scribane::web {
@@ -259,9 +260,8 @@ DecodedCodePoint decode_code_point(std::string_view input, std::size_t index) no
 bool is_valid_name_code_point(char32_t c, NamePosition position) noexcept {
     if (c == U'$' || c == U'_') return true;
     if (c < 0x80) {
-        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-        if (position == NamePosition::First) return letter;
-        return letter || (c >= U'0' && c <= U'9');
+        if (position == NamePosition::First) return ascii::is_letter(c);
+        return ascii::is_alphanumeric(c);
     }
     if (position == NamePosition::First) return is_id_start(c);
     return c == 0x200C || c == 0x200D || is_id_continue(c);

@@ -1,27 +1,30 @@
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "../os/temp_folder.hpp"
-#include "call_fixture.hpp"
 #include "commands/document_command.hpp"
-#include "commands/json_string_form.hpp"
+#include "commands/json_string_in_place.hpp"
+#include "fixtures/call_fixture.hpp"
+#include "fixtures/json_string_reference.hpp"
+#include "fixtures/temp_folder.hpp"
+#include "support/json_string.hpp"
 
 namespace scribane::commands {
 namespace {
 
 using scribane::testing::CallRig;
+using scribane::testing::every_byte_at_every_offset;
+using scribane::testing::plain_json_string;
 using scribane::testing::read_bytes;
 using scribane::testing::TempFolder;
 using scribane::testing::write_bytes;
 using Kind = uskel::InvokePayload::Kind;
 namespace fs = std::filesystem;
 
-std::string json(std::string_view text) { return json_string_form(text); }
+std::string json(std::string_view text) { return json_string(text); }
 
 // The rejection value of an argument error, as the page receives it.
 std::string argument_error(std::string_view command, std::string_view key, std::string_view detail) {
@@ -107,52 +110,20 @@ TEST(HandleDocumentCommand, NamesTheFoundNumber) {
     }
 }
 
-TEST(JsonStringForm, EscapesOnlyWhatJsonNeeds) {
-    EXPECT_EQ(json_string_form(""), R"("")");
-    EXPECT_EQ(json_string_form("a\"b\\c/d\x7F\xC3\xA9"), "\"a\\\"b\\\\c/d\x7F\xC3\xA9\"");
-    EXPECT_EQ(json_string_form("\b\t\n\f\r"), R"("\b\t\n\f\r")");
-    EXPECT_EQ(json_string_form(std::string("\0\x01\x1F\x0B", 4)), R"("\u0000\u0001\u001f\u000b")");
+TEST(JsonStringForm, IsFinishedInPlace) {
     // Every byte value at every offset of a word, against a byte-by-byte reference.
-    std::string all;
-    for (int shift = 0; shift < 9; ++shift) {
-        all += std::string(static_cast<std::size_t>(shift), 'a');
-        for (int c = 0; c < 256; ++c) {
-            all += static_cast<char>(c);
-            all += "plain text run";
-        }
-    }
-    std::string expected = "\"";
-    for (const char c : all) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            expected += '\\';
-            expected += c;
-        } else if (byte < 0x20) {
-            static const char* const short_forms[] = {"", "", "", "", "", "", "", "", "\\b", "\\t", "\\n", "", "\\f", "\\r"};
-            if (byte < 14 && short_forms[byte][0] != '\0') {
-                expected += short_forms[byte];
-            } else {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-                expected += buffer;
-            }
-        } else {
-            expected += c;
-        }
-    }
-    expected += '"';
-    EXPECT_EQ(json_string_form(all), expected);
+    const std::string all = every_byte_at_every_offset();
     std::string grown = "\"" + all;
     grown.reserve(grown.size() * 7);
     ASSERT_TRUE(finish_json_string_in_place(grown));
-    EXPECT_EQ(grown, expected);
+    EXPECT_EQ(grown, plain_json_string(all));
     // In place, with and without room to grow.
     for (const std::size_t room : {std::size_t{0}, std::size_t{100}}) {
         std::string buffer = "\"";
         buffer.reserve(1 + 14 + room);
         buffer += std::string("x\"y\n\x01z\\", 7);
         ASSERT_TRUE(finish_json_string_in_place(buffer));
-        EXPECT_EQ(buffer, json_string_form(std::string("x\"y\n\x01z\\", 7)));
+        EXPECT_EQ(buffer, json_string(std::string("x\"y\n\x01z\\", 7)));
     }
 }
 
@@ -160,7 +131,7 @@ TEST(PickSavePath, ShowsTheSaveDialogWithTheNameAsGiven) {
     for (const char* name : {"notes", "notes.md", "", " a/b.txt "}) {
         CallRig rig;
         rig.dialogs->answer = uskel::PickedPath{uskel::PickedPath::Form::FileSystemPath, "/home/u/Doc \"1\".md"};
-        ASSERT_TRUE(handle_document_command(rig.call("pick_save_path", json_string_form(name).insert(0, R"({"x":1,"filename":)") + "}")));
+        ASSERT_TRUE(handle_document_command(rig.call("pick_save_path", json_string(name).insert(0, R"({"x":1,"filename":)") + "}")));
         ASSERT_EQ(rig.dialogs->file_dialogs.size(), 1u);
         const auto& [kind, request] = rig.dialogs->file_dialogs[0];
         EXPECT_EQ(kind, "save");
@@ -216,7 +187,7 @@ std::pair<bool, std::string> run(const std::string& command, const std::string& 
 }
 
 std::string write_payload(const std::string& path, const std::string& content) {
-    return R"({"path":)" + json_string_form(path) + R"(,"content":)" + json_string_form(content) + "}";
+    return R"({"path":)" + json_string(path) + R"(,"content":)" + json_string(content) + "}";
 }
 
 TEST(WriteAndReadTextFile, CarryTheDocumentUnchangedBothWays) {
@@ -236,14 +207,14 @@ TEST(WriteAndReadTextFile, CarryTheDocumentUnchangedBothWays) {
     for (const std::string& text : texts) {
         EXPECT_EQ(run("write_text_file", write_payload(path, text)), std::make_pair(true, std::string("null")));
         EXPECT_EQ(read_bytes(path), text);
-        EXPECT_EQ(run("read_text_file", R"({"path":)" + json_string_form(path) + "}"),
-                  std::make_pair(true, json_string_form(text)));
+        EXPECT_EQ(run("read_text_file", R"({"path":)" + json_string(path) + "}"),
+                  std::make_pair(true, json_string(text)));
     }
     // Escaped forms in the payload decode to the same bytes, surrogate pairs included.
-    EXPECT_EQ(run("write_text_file", R"({"path":)" + json_string_form(path) + R"(,"content":"\u00e9\ud83d\ude00\/\n"})").first, true);
+    EXPECT_EQ(run("write_text_file", R"({"path":)" + json_string(path) + R"(,"content":"\u00e9\ud83d\ude00\/\n"})").first, true);
     EXPECT_EQ(read_bytes(path), "\xC3\xA9\xF0\x9F\x98\x80/\n");
     // The last of two members of the same name counts.
-    EXPECT_EQ(run("write_text_file", R"({"path":"/nonexistent/x","path":)" + json_string_form(path) + R"(,"content":"second"})").first, true);
+    EXPECT_EQ(run("write_text_file", R"({"path":"/nonexistent/x","path":)" + json_string(path) + R"(,"content":"second"})").first, true);
     EXPECT_EQ(read_bytes(path), "second");
 }
 
@@ -275,9 +246,9 @@ TEST(WriteTextFile, RejectsWithTheFirstFailingStep) {
 TEST(ReadTextFile, RejectsWithTheReadsError) {
     TempFolder temp;
     write_bytes(temp / "latin1.md", "caf\xE9");
-    EXPECT_EQ(run("read_text_file", R"({"path":)" + json_string_form(temp / "latin1.md") + "}"),
+    EXPECT_EQ(run("read_text_file", R"({"path":)" + json_string(temp / "latin1.md") + "}"),
               std::make_pair(false, json("stream did not contain valid UTF-8")));
-    EXPECT_EQ(run("read_text_file", R"({"path":)" + json_string_form(temp / "none.md") + "}"),
+    EXPECT_EQ(run("read_text_file", R"({"path":)" + json_string(temp / "none.md") + "}"),
               std::make_pair(false, json("No such file or directory (os error 2)")));
     EXPECT_EQ(run("read_text_file", R"({"path":"a\u0000b"})"),
               std::make_pair(false, json("strings passed to WinAPI cannot contain NULs")));

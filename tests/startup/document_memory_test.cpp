@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../commands/call_fixture.hpp"
-#include "../os/temp_folder.hpp"
 #include "commands/document_command.hpp"
-#include "commands/json_string_form.hpp"
+#include "fixtures/call_fixture.hpp"
+#include "fixtures/temp_folder.hpp"
+#include "support/json_string.hpp"
 
 namespace scribane {
 namespace {
@@ -97,7 +97,7 @@ ChildEnd run_capped(const std::function<void()>& body) {
 // The reply of one read_text_file call, in short: "resolved {length} {first bytes}" or
 // "rejected {value}".
 [[nodiscard]] std::string read_reply(CallRig& rig, const std::string& path) {
-    (void)commands::handle_document_command(rig.call("read_text_file", "{\"path\":" + commands::json_string_form(path) + "}"));
+    (void)commands::handle_document_command(rig.call("read_text_file", "{\"path\":" + scribane::json_string(path) + "}"));
     const auto& response = rig.reply->response;
     if (response.kind == uskel::InvokeResponse::Kind::Reject) {
         return "rejected " + response.data;

@@ -5,12 +5,6 @@
 namespace scribane {
 namespace {
 
-TEST(Startup, FatalReportNamesThreadPlaceAndMessage) {
-    EXPECT_EQ(fatal_report("main", "src/lib", 58, 10, "Erreur au démarrage de Scribane: no display"),
-              "thread 'main' failed at src/lib:58:10:\nErreur au démarrage de Scribane: no display\n"
-              "note: run with core dumps enabled (ulimit -c unlimited) to obtain a backtrace\n");
-}
-
 TEST(Startup, ConfigurationComesBackFromItsThreadWithTheEmptyAssets) {
     const config::ShellConfiguration configuration = build_configuration_on_thread(config::empty_asset_table());
     ASSERT_EQ(configuration.settings.application.windows.size(), 1u);

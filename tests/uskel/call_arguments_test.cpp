@@ -49,8 +49,8 @@ TEST(CallArguments, TextAndValueLookUpsAgree) {
     ASSERT_TRUE(items.ok());
     EXPECT_EQ(arguments.u32("id").value(), 3u) << "the last of a repeated name";
     EXPECT_EQ(arguments.text("label").value(), "L\u00e9");
-    EXPECT_EQ(arguments.find("options").value()["text"].get_string().value(), "x");
-    EXPECT_EQ(element_texts("new", "items", items.value()).value(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(arguments.find("options").value().if_map()->find("text")->text().value(), "x");
+    EXPECT_EQ(items.value().texts().value(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(arguments.text("id").error().message, "invalid args `id` for command `new`: invalid type: floating point "
                                                     "`3.0`, expected a string");
     EXPECT_EQ(arguments.u32("items").error().message, "invalid args `items` for command `new`: invalid type: sequence, "

@@ -6,7 +6,6 @@
 #include "uskel/bridge.hpp"
 #include "uskel/command_name.hpp"
 #include "uskel/facilities/channel_facility.hpp"
-#include "uskel/json_text.hpp"
 #include "uskel/page_scripts.hpp"
 #include "uskel/runtime_environment.hpp"
 #include "uskel/shell_builder.hpp"
@@ -201,12 +200,6 @@ TEST(CommandName, SplitsFacilityCommands) {
             EXPECT_EQ(split->command, c.split->second) << c.text;
         }
     }
-}
-
-TEST(JsonString, EscapesQuotesBackslashAndControlsOnly) {
-    EXPECT_EQ(json_string("a\"b\\c/d\x7f"), "\"a\\\"b\\\\c/d\x7f\"");
-    EXPECT_EQ(json_string(std::string("\b\f\n\r\t\x01\x1f", 7)), "\"\\b\\f\\n\\r\\t\\u0001\\u001f\"");
-    EXPECT_EQ(json_string("é — ✓"), "\"é — ✓\"");
 }
 
 TEST(BridgeKey, DrawnKeysAreHexAndDiffer) {

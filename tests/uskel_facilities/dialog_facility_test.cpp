@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../commands/call_fixture.hpp"
+#include "fixtures/call_fixture.hpp"
 #include "uskel/facilities/dialog_facility.hpp"
 #include "uskel/json_text.hpp"
 

@@ -11,24 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/fake_webview.hpp"
 #include "uskel/command_call.hpp"
 #include "uskel/facilities/page_sink.hpp"
 #include "uskel/facility.hpp"
 
 namespace scribane::uskel::testing {
 
-class FakeWebview final : public WebviewHandle {
-public:
-    explicit FakeWebview(std::string label = "main", std::string window = "main")
-        : label_(std::move(label)), window_(std::move(window)) {}
-    [[nodiscard]] std::string label() const override { return label_; }
-    [[nodiscard]] std::string window_label() const override { return window_; }
-    [[nodiscard]] std::shared_ptr<Facility> facility(std::string_view) const override { return nullptr; }
-
-private:
-    std::string label_;
-    std::string window_;
-};
+using scribane::testing::FakeWebview;
 
 struct Outcome {
     bool handled = false;

@@ -1,5 +1,5 @@
 // The toolkit side: decoding real PNG and ICO bytes (no display needed), and menus built from the
-// model (needs a display; skipped without one).
+// model (needs a display: CTest runs them under Xvfb).
 #ifdef SCRIBANE_HAVE_FACILITIES_GTK
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The GTK save and open dialogs as the user sees them: their titles (needs a display; skipped
-// without one). Each dialog is read and cancelled from inside its own nested main loop.
+// The GTK save and open dialogs as the user sees them: their titles (needs a display: CTest runs
+// them under Xvfb). Each dialog is read and cancelled from inside its own nested main loop.
 #ifdef SCRIBANE_HAVE_USKEL_GTK
 
 #include <gtk/gtk.h>

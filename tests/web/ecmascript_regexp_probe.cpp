@@ -6,37 +6,16 @@
 
 #include <simdjson.h>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "support/json_string.hpp"
 #include "web/ecmascript_regexp.hpp"
 #include "web/url_pattern_regexp.hpp"
 
-namespace {
-
-std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-}  // namespace
-
 int main() {
     using namespace scribane::web;
+    using scribane::json_string;
     simdjson::dom::parser parser;
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -47,21 +47,21 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
         buffer.resize(prefix);
         return error;
     };
-    // 1. The path as the calls take it.
+    // The path as the calls take it.
     auto system_path = posix::to_system_path(path);
     if (!system_path) {
         return system_path.error();
     }
 
-    // 2. Open, without waiting for another program.
+    // Open, without waiting for another program.
     const posix::UniqueFd fd(::open(system_path.value().c_str(), O_RDONLY | posix::open_without_waiting));
     if (!fd.valid()) {
         return FileError::system(errno);
     }
 
-    // 3. Only a regular file is read: a pipe or a device may never end, or never answer. A folder
-    //    gets the answer its read would give; anything else is an operation a document read does
-    //    not support (on every back-end). Without its kind nothing is read.
+    // Only a regular file is read: a pipe or a device may never end, or never answer. A folder
+    // gets the answer its read would give; anything else is an operation a document read does not
+    // support (on every back-end). Without its kind nothing is read.
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         return FileError::system(errno);
@@ -79,13 +79,13 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
                                                               : static_cast<std::size_t>(size);
     }
 
-    // 4. One reservation at the hinted size, before any byte is read, with as much of the
+    // One reservation at the hinted size, before any byte is read, with as much of the
     //    caller's spare room as can be had.
     if (!make_read_room(buffer, hint, spare_for != nullptr ? spare_for(hint) : 0)) {
         return FileError::out_of_memory();
     }
 
-    // 5. Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
+    // Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
     //    unchanged file never costs a second allocation.
     std::size_t used = prefix;
     for (;;) {
@@ -116,7 +116,7 @@ FileStatus read_whole_file_into(std::string_view path, std::string& buffer, Spar
     }
     buffer.resize(used);
 
-    // 6. Only well-formed UTF-8 leaves.
+    // Only well-formed UTF-8 leaves.
     if (!utf8::is_well_formed(std::string_view(buffer).substr(prefix))) {
         return fail(FileError::fixed(invalid_utf8_text));
     }

@@ -243,7 +243,7 @@ enum class AfterRefusal { RewriteInPlace, RewriteInPlaceIfRoom, Fail };
 }  // namespace
 
 FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
-    // 1. The path as the calls take it.
+    // The path as the calls take it.
     auto system_path = posix::to_system_path(path);
     if (!system_path) {
         return system_path.error();
@@ -254,7 +254,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
     }
     const std::string target = std::move(resolved).value();
 
-    // 2. Open an existing target for writing without emptying it: a refusal here (a read-only
+    // Open an existing target for writing without emptying it: a refusal here (a read-only
     //    file, a folder at the path) is the answer, exactly as a rewrite in place would give it.
     UniqueFd existing(::open(target.c_str(), O_WRONLY | posix::open_without_waiting));
     struct stat info {};
@@ -290,7 +290,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         return FileError::system(code);
     };
 
-    // 3. A new file beside the target. Private until its mode is set; a brand-new document gets
+    // A new file beside the target. Private until its mode is set; a brand-new document gets
     //    the mode an ordinary create would give it.
     const std::string folder = folder_of(target);
     auto temp = create_temp_file(folder, existing.valid() ? 0600 : 0666);
@@ -322,7 +322,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         (void)::posix_fadvise(existing.get(), 0, 0, POSIX_FADV_DONTNEED);
     }
 
-    // 4. The bytes, on disk before the rename makes them the document. A write that stops short
+    // The bytes, on disk before the rename makes them the document. A write that stops short
     //    (no error code) would stop short in place too.
     if (auto written = write_all(file.fd.get(), bytes); !written) {
         file.fd.reset();
@@ -344,7 +344,7 @@ FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
         return refused(errno, Step::Bytes);  // a network file system reports a failed write here
     }
 
-    // 5. The switch: other readers see the old document or the new one, never a mix.
+    // The switch: other readers see the old document or the new one, never a mix.
     if (posix::file_calls().rename(temp_path.c_str(), target.c_str()) != 0) {
         return refused(errno, Step::Name);
     }

@@ -45,7 +45,7 @@ FileResult<std::wstring> to_extended_length_path(const std::wstring& path) {
 }
 
 FileResult<std::wstring> to_system_path(std::string_view path) {
-    // 1. UTF-16 with its terminating NUL; an inner NUL would cut the path short.
+    // UTF-16 with its terminating NUL; an inner NUL would cut the path short.
     if (path.find('\0') != std::string_view::npos) {
         return FileError::fixed(nul_in_path_text);
     }
@@ -55,13 +55,13 @@ FileResult<std::wstring> to_system_path(std::string_view path) {
     }
     utf16->push_back(u'\0');
 
-    // 2. Short drive paths, shares and paths already in the long form stay as they are.
+    // Short drive paths, shares and paths already in the long form stay as they are.
     if (windows::system_path_form(*utf16) == windows::SystemPathForm::AsGiven) {
         utf16->pop_back();  // std::wstring keeps its own terminator
         return to_wide(*utf16);
     }
 
-    // 3. Absolute, then extended-length.
+    // Absolute, then extended-length.
     auto absolute = full_path(to_wide(*utf16));
     if (!absolute) {
         return absolute.error();

@@ -51,13 +51,13 @@ constexpr std::size_t probe_size = 32;
 }  // namespace
 
 FileResult<std::string> read_whole_file(std::string_view path) {
-    // 1. The path as the calls take it.
+    // The path as the calls take it.
     auto system_path = win32::to_system_path(path);
     if (!system_path) {
         return system_path.error();
     }
 
-    // 2. Open for reading only, sharing everything; never creates a file, refuses a folder.
+    // Open for reading only, sharing everything; never creates a file, refuses a folder.
     const win32::UniqueHandle file(::CreateFileW(system_path.value().c_str(), GENERIC_READ,
                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                  OPEN_EXISTING, 0, nullptr));
@@ -72,10 +72,10 @@ FileResult<std::string> read_whole_file(std::string_view path) {
         return FileError::system(static_cast<int>(code != NO_ERROR ? code : ERROR_NOT_SUPPORTED));
     }
 
-    // 3. Size hint; a failure to read it is dropped.
+    // Size hint; a failure to read it is dropped.
     const std::optional<std::uint64_t> hint = size_hint(file.get());
 
-    // 4. One reservation at the hinted size, before any byte is read.
+    // One reservation at the hinted size, before any byte is read.
     std::string buffer;
     if (hint && *hint > 0) {
         if (*hint > buffer.max_size() || !make_read_room(buffer, static_cast<std::size_t>(*hint), 0)) {
@@ -83,7 +83,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
         }
     }
 
-    // 5. Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
+    // Read to the end, whatever the hint said. A full buffer is probed before it grows, so an
     //    unchanged file never costs a second allocation.
     std::size_t used = 0;
     for (;;) {
@@ -114,7 +114,7 @@ FileResult<std::string> read_whole_file(std::string_view path) {
     }
     buffer.resize(used);
 
-    // 6. Only well-formed UTF-8 leaves.
+    // Only well-formed UTF-8 leaves.
     if (!utf8::is_well_formed(buffer)) {
         return FileError::fixed(invalid_utf8_text);
     }

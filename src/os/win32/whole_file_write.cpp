@@ -292,7 +292,7 @@ public:
             return rewrite_in_place(target_, bytes_);
         }
 
-        // 3. A new file beside the target, with the target's attributes from the start
+        // A new file beside the target, with the target's attributes from the start
         //    (ReplaceFileW carries them over as well, but not every implementation of it does).
         //    The folder in its long form: the made-up name must not push a short path past the limit.
         auto long_folder = win32::to_extended_length_path(*folder_);
@@ -307,7 +307,7 @@ public:
         TempFile file = std::move(temp).value();
         temp_ = file.path;
 
-        // 4. The bytes, on disk before they become the document. A write that stops short (no
+        // The bytes, on disk before they become the document. A write that stops short (no
         //    error code) would stop short in place too.
         if (auto written = write_all(file.handle.get(), bytes_); !written) {
             file.handle.reset();
@@ -327,7 +327,7 @@ public:
         }
         file.handle.reset();
 
-        // 5. The switch: readers see the old document or the new one, never a mix.
+        // The switch: readers see the old document or the new one, never a mix.
         return examined_.existing == Existing::Replaceable ? replace() : place();
     }
 
@@ -343,14 +343,14 @@ private:
 }  // namespace
 
 FileStatus write_whole_file(std::string_view path, std::string_view bytes) {
-    // 1. The path as the calls take it.
+    // The path as the calls take it.
     auto system_path = win32::to_system_path(path);
     if (!system_path) {
         return system_path.error();
     }
     const std::wstring target = std::move(system_path).value();
 
-    // 2. What is there now.
+    // What is there now.
     auto examined = examine_target(target);
     if (!examined) {
         return examined.error();

@@ -38,7 +38,7 @@ namespace {
     if (word.size() >= 2 && word[0] == 'f') {
         int number = 0;
         for (std::size_t i = 1; i < word.size(); ++i) {
-            if (word[i] < '0' || word[i] > '9' || number > 24) return {};
+            if (!ascii::is_digit(word[i]) || number > 24) return {};
             number = number * 10 + (word[i] - '0');
         }
         if (word[1] != '0' && number >= 1 && number <= 24) return "F" + std::to_string(number);

@@ -12,11 +12,9 @@ extern const std::string_view dialog_facility_script;
 
 namespace {
 
-namespace dom = simdjson::dom;
-
 // A nested option: none when absent or null (a bytes payload has no options either).
-[[nodiscard]] std::optional<JsonElement> member(const CallArguments& arguments, std::string_view key) {
-    std::optional<JsonElement> found = arguments.find(key);
+[[nodiscard]] std::optional<ArgumentValue> member(const CallArguments& arguments, std::string_view key) {
+    std::optional<ArgumentValue> found = arguments.find(key);
     if (found && found->is_null()) return std::nullopt;
     return found;
 }
@@ -35,61 +33,54 @@ namespace dom = simdjson::dom;
 }
 
 // Buttons: absent, a preset ("Ok", "OkCancel", "YesNo"), {"OkCustom": label} or
-// {"OkCancelCustom": [ok label, cancel label]}.
-[[nodiscard]] Status decode_buttons(std::string_view command, std::optional<JsonElement> buttons,
-                                    MessageDialogRequest& request) {
-    auto error = [command](const std::string& detail) { return invalid_argument(command, "buttons", detail); };
-    auto mistyped = [command](JsonElement value, std::string_view expected) {
-        return wrong_type(command, "buttons", value, expected);
-    };
+// {"OkCancelCustom": [ok label, cancel label]}. Errors inside name the buttons as a whole.
+[[nodiscard]] Status decode_buttons(const std::optional<ArgumentValue>& buttons, MessageDialogRequest& request) {
     if (!buttons) {
         return ok_status();
     }
-    std::string_view preset;
-    if (buttons->get_string().get(preset) == simdjson::SUCCESS) {
-        if (preset == "Ok") {
+    const auto unknown = [&buttons](std::string_view variant) {
+        return buttons->invalid("unknown variant `" + std::string(variant) +
+                                "`, expected one of `Ok`, `OkCancel`, `YesNo`, `OkCustom`, `OkCancelCustom`");
+    };
+    if (const auto preset = buttons->if_text()) {
+        if (*preset == "Ok") {
             return ok_status();
         }
-        if (preset == "OkCancel") {
+        if (*preset == "OkCancel") {
             request.cancel_label = "Cancel";
             return ok_status();
         }
-        if (preset == "YesNo") {
+        if (*preset == "YesNo") {
             request.ok_label = "Yes";
             request.cancel_label = "No";
             return ok_status();
         }
-        return error("unknown variant `" + std::string(preset) +
-                     "`, expected one of `Ok`, `OkCancel`, `YesNo`, `OkCustom`, `OkCancelCustom`");
+        return unknown(*preset);
     }
-    dom::object custom;
-    if (buttons->get_object().get(custom) != simdjson::SUCCESS || custom.size() != 1) {
-        return mistyped(*buttons, "a button preset or custom labels");
+    const auto custom = buttons->if_map();
+    if (!custom || custom->size() != 1) {
+        return buttons->wrong_type("a button preset or custom labels");
     }
-    const auto field = *custom.begin();
-    if (field.key == "OkCustom") {
-        std::string_view ok;
-        if (field.value.get_string().get(ok) != simdjson::SUCCESS) {
-            return mistyped(field.value, "a string");
-        }
-        request.ok_label = std::string(ok);
+    const auto [variant, field] = custom->members().front();
+    const ArgumentValue labels = field.named(buttons->key());
+    if (variant == "OkCustom") {
+        SCRIBANE_TRY_ASSIGN(ok, labels.text());
+        request.ok_label = std::move(ok);
         return ok_status();
     }
-    if (field.key == "OkCancelCustom") {
-        dom::array labels;
-        std::string_view ok;
-        std::string_view cancel;
-        if (field.value.get_array().get(labels) != simdjson::SUCCESS || labels.size() != 2 ||
-            labels.at(0).get_string().get(ok) != simdjson::SUCCESS ||
-            labels.at(1).get_string().get(cancel) != simdjson::SUCCESS) {
-            return mistyped(field.value, "two labels");
+    if (variant == "OkCancelCustom") {
+        const auto pair = labels.if_list();
+        const auto items = pair ? pair->items() : std::vector<ArgumentValue>{};
+        const auto ok = items.size() == 2 ? items[0].if_text() : std::nullopt;
+        const auto cancel = items.size() == 2 ? items[1].if_text() : std::nullopt;
+        if (!ok || !cancel) {
+            return labels.wrong_type("two labels");
         }
-        request.ok_label = std::string(ok);
-        request.cancel_label = std::string(cancel);
+        request.ok_label = std::string(*ok);
+        request.cancel_label = std::string(*cancel);
         return ok_status();
     }
-    return error("unknown variant `" + std::string(field.key) +
-                 "`, expected one of `Ok`, `OkCancel`, `YesNo`, `OkCustom`, `OkCancelCustom`");
+    return unknown(variant);
 }
 
 struct FileDialogOptions {
@@ -97,60 +88,50 @@ struct FileDialogOptions {
     std::optional<std::string> default_path;
 };
 
+// A filter {name, extensions: [text]}.
+[[nodiscard]] Result<FileFilter> decode_filter(const ArgumentValue& entry) {
+    const auto fields = entry.if_map();
+    const auto name = fields ? fields->find("name") : std::nullopt;
+    const auto extensions = fields ? fields->find("extensions") : std::nullopt;
+    const auto name_text = name ? name->if_text() : std::nullopt;
+    const auto extension_list = extensions ? extensions->if_list() : std::nullopt;
+    if (!name_text || !extension_list) {
+        return entry.invalid("a filter needs a `name` and a list of `extensions`");
+    }
+    FileFilter filter;
+    filter.name = std::string(*name_text);
+    for (const ArgumentValue& extension : extension_list->items()) {
+        SCRIBANE_TRY_ASSIGN(text, extension.named(entry.key()).text());
+        filter.extensions.push_back(std::move(text));
+    }
+    return filter;
+}
+
 // The options object of "open" and "save": title, defaultPath, filters [{name, extensions}].
-// Selecting several files or a folder is not offered.
-[[nodiscard]] Result<FileDialogOptions> decode_file_options(std::string_view command, std::optional<JsonElement> options) {
+// Selecting several files or a folder is not offered. Errors inside name the options as a whole.
+[[nodiscard]] Result<FileDialogOptions> decode_file_options(const std::optional<ArgumentValue>& options) {
     FileDialogOptions decoded;
-    auto error = [command](const std::string& detail) { return invalid_argument(command, "options", detail); };
-    auto mistyped = [command](JsonElement value, std::string_view expected) {
-        return wrong_type(command, "options", value, expected);
-    };
     if (!options) {
         return decoded;
     }
-    dom::object object;
-    if (options->get_object().get(object) != simdjson::SUCCESS) {
-        return mistyped(*options, "a map");
-    }
-    for (const auto field : object) {
-        const dom::element value = field.value;
+    SCRIBANE_TRY_ASSIGN(object, options->map("a map"));
+    for (const auto& [name, field] : object.members()) {
+        const ArgumentValue value = field.named(options->key());
         if (value.is_null()) {
             continue;
         }
-        std::string_view text;
-        if (field.key == "title" || field.key == "defaultPath") {
-            if (value.get_string().get(text) != simdjson::SUCCESS) {
-                return mistyped(value, "a string");
-            }
-            (field.key == "title" ? decoded.request.title : decoded.default_path) = std::string(text);
-        } else if (field.key == "multiple" || field.key == "directory") {
-            bool flag = false;
-            if (value.get_bool().get(flag) != simdjson::SUCCESS) {
-                return mistyped(value, "a boolean");
-            }
+        if (name == "title" || name == "defaultPath") {
+            SCRIBANE_TRY_ASSIGN(text, value.text());
+            (name == "title" ? decoded.request.title : decoded.default_path) = std::move(text);
+        } else if (name == "multiple" || name == "directory") {
+            SCRIBANE_TRY_ASSIGN(flag, value.boolean());
             if (flag) {
-                return error("selecting several files or a folder is not supported");
+                return options->invalid("selecting several files or a folder is not supported");
             }
-        } else if (field.key == "filters") {
-            dom::array filters;
-            if (value.get_array().get(filters) != simdjson::SUCCESS) {
-                return mistyped(value, "a sequence");
-            }
-            for (const dom::element entry : filters) {
-                FileFilter filter;
-                std::string_view name;
-                dom::array extensions;
-                if (entry["name"].get_string().get(name) != simdjson::SUCCESS ||
-                    entry["extensions"].get_array().get(extensions) != simdjson::SUCCESS) {
-                    return error("a filter needs a `name` and a list of `extensions`");
-                }
-                filter.name = std::string(name);
-                for (const dom::element extension : extensions) {
-                    if (extension.get_string().get(text) != simdjson::SUCCESS) {
-                        return mistyped(extension, "a string");
-                    }
-                    filter.extensions.emplace_back(text);
-                }
+        } else if (name == "filters") {
+            SCRIBANE_TRY_ASSIGN(filters, value.list("a sequence"));
+            for (const ArgumentValue& entry : filters.items()) {
+                SCRIBANE_TRY_ASSIGN(filter, decode_filter(entry.named(options->key())));
                 decoded.request.filters.push_back(std::move(filter));
             }
         }
@@ -206,13 +187,13 @@ CommandResult DialogFacility::message(CommandCall& call) {
     request.message = std::move(message);
     request.title = std::move(title);
     request.kind = kind;
-    SCRIBANE_TRY(decode_buttons(command, member(arguments, "buttons"), request));
+    SCRIBANE_TRY(decode_buttons(member(arguments, "buttons"), request));
     return Reply::json(json_string(show_message(std::move(request))));
 }
 
 CommandResult DialogFacility::open(CommandCall& call) {
     CallArguments arguments("open", call.message.payload);
-    SCRIBANE_TRY_ASSIGN(options, decode_file_options("open", member(arguments, "options")));
+    SCRIBANE_TRY_ASSIGN(options, decode_file_options(member(arguments, "options")));
     FileDialogRequest request = std::move(options.request);
     request.starting_folder = std::move(options.default_path);
     return picked_reply(show_open_dialog(std::move(request)));
@@ -220,7 +201,7 @@ CommandResult DialogFacility::open(CommandCall& call) {
 
 CommandResult DialogFacility::save(CommandCall& call) {
     CallArguments arguments("save", call.message.payload);
-    SCRIBANE_TRY_ASSIGN(options, decode_file_options("save", member(arguments, "options")));
+    SCRIBANE_TRY_ASSIGN(options, decode_file_options(member(arguments, "options")));
     FileDialogRequest request = std::move(options.request);
     // A default path names a folder (ending in "/"), a file in a folder, or a bare name.
     if (options.default_path) {

@@ -1,5 +1,6 @@
 #include "uskel/facilities/event_facility.hpp"
 
+#include "support/ascii.hpp"
 #include "uskel/facilities/json_writer.hpp"
 #include "uskel/json_text.hpp"
 
@@ -20,23 +21,22 @@ namespace {
 // The payload as JSON text: null when absent.
 [[nodiscard]] std::string payload_argument(const CallArguments& arguments) {
     auto found = arguments.find("payload");
-    return found ? element_json(*found) : std::string(json_null);
+    return found ? found->json() : std::string(json_null);
 }
 
 }  // namespace
 
-Result<EventTarget> EventTarget::from_json(std::string_view command, std::string_view key, JsonElement value) {
-    std::string_view text;
-    if (value.get_string().get(text) == simdjson::SUCCESS) return EventTarget{Kind::AnyLabel, std::string(text)};
-    simdjson::dom::object object;
-    if (value.get_object().get(object) != simdjson::SUCCESS) {
-        return wrong_type(command, key, value, "an event target {kind, label}");
+Result<EventTarget> EventTarget::from_argument(const ArgumentValue& value) {
+    if (const auto text = value.if_text()) return EventTarget{Kind::AnyLabel, std::string(*text)};
+    const auto object = value.if_map();
+    if (!object) {
+        return value.wrong_type("an event target {kind, label}");
     }
-    JsonElement kind_value;
-    if (object["kind"].get(kind_value) != simdjson::SUCCESS) {
-        return invalid_argument(command, key, "an event target needs a `kind`");
+    const auto kind_value = object->find("kind");
+    if (!kind_value) {
+        return value.invalid("an event target needs a `kind`");
     }
-    SCRIBANE_TRY_ASSIGN(kind_text, element_text(command, std::string(key) + ".kind", kind_value));
+    SCRIBANE_TRY_ASSIGN(kind_text, kind_value->text());
     EventTarget target;
     if (kind_text == "Any") return target;
     if (kind_text == "AnyLabel") target.kind = Kind::AnyLabel;
@@ -44,14 +44,14 @@ Result<EventTarget> EventTarget::from_json(std::string_view command, std::string
     else if (kind_text == "Webview") target.kind = Kind::Webview;
     else if (kind_text == "WebviewWindow") target.kind = Kind::WebviewWindow;
     else {
-        return invalid_argument(command, std::string(key) + ".kind",
-                                "unknown event target kind `" + kind_text + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
+        return kind_value->invalid("unknown event target kind `" + kind_text +
+                                   "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
     }
-    JsonElement label_value;
-    if (object["label"].get(label_value) != simdjson::SUCCESS) {
-        return invalid_argument(command, key, "an event target of kind `" + kind_text + "` needs a `label`");
+    const auto label_value = object->find("label");
+    if (!label_value) {
+        return value.invalid("an event target of kind `" + kind_text + "` needs a `label`");
     }
-    SCRIBANE_TRY_ASSIGN(label, element_text(command, std::string(key) + ".label", label_value));
+    SCRIBANE_TRY_ASSIGN(label, label_value->text());
     target.label = std::move(label);
     return target;
 }
@@ -76,8 +76,7 @@ Result<std::string> event_argument(const CallArguments& arguments) {
 Status check_event_name(std::string_view name) {
     if (name.empty()) return make_error("an event name cannot be empty");
     for (const char c : name) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                             c == '/' || c == ':' || c == '_';
+        const bool allowed = ascii::is_alphanumeric(c) || c == '-' || c == '/' || c == ':' || c == '_';
         if (!allowed) {
             return make_error("invalid event name `" + std::string(name) +
                               "`: only alphanumeric characters, `-`, `/`, `:` and `_` are allowed");
@@ -102,7 +101,7 @@ CommandResult EventFacility::listen(CommandCall& call) {
     SCRIBANE_TRY_ASSIGN(target_value, arguments.optional("target"));
     EventTarget target;
     if (target_value) {
-        SCRIBANE_TRY_ASSIGN(parsed, EventTarget::from_json("listen", "target", *target_value));
+        SCRIBANE_TRY_ASSIGN(parsed, EventTarget::from_argument(*target_value));
         target = std::move(parsed);
     }
     SCRIBANE_TRY_ASSIGN(handler, arguments.u32("handler"));
@@ -140,7 +139,7 @@ CommandResult EventFacility::emit_command(CommandCall& call) {
 CommandResult EventFacility::emit_to(CommandCall& call) {
     CallArguments arguments("emit_to", call.message.payload);
     SCRIBANE_TRY_ASSIGN(target_value, arguments.required("target"));
-    SCRIBANE_TRY_ASSIGN(target, EventTarget::from_json("emit_to", "target", target_value));
+    SCRIBANE_TRY_ASSIGN(target, EventTarget::from_argument(target_value));
     SCRIBANE_TRY_ASSIGN(event, event_argument(arguments));
     deliver(event, &target, payload_argument(arguments));
     return Reply::null();

@@ -37,7 +37,7 @@ struct EventTarget {
     [[nodiscard]] static EventTarget webview(std::string label) { return {Kind::Webview, std::move(label)}; }
 
     // From the page's form; a text stands for AnyLabel.
-    [[nodiscard]] static Result<EventTarget> from_json(std::string_view command, std::string_view key, JsonElement value);
+    [[nodiscard]] static Result<EventTarget> from_argument(const ArgumentValue& value);
 };
 
 [[nodiscard]] bool target_matches(const EventTarget& emitted, const EventTarget& listening) noexcept;

@@ -71,20 +71,19 @@ Result<RgbaImage> ImageSource::load(const std::string& path) const {
     return image;
 }
 
-Result<std::shared_ptr<ImageResource>> ImageSource::from_argument(std::string_view command, std::string_view key,
-                                                                  JsonElement value) const {
+Result<std::shared_ptr<ImageResource>> ImageSource::from_argument(const ArgumentValue& value) const {
     Result<RgbaImage> image = make_error("");
-    if (value.is_number()) {
-        SCRIBANE_TRY_ASSIGN(rid, element_u32(command, key, value));
+    if (value.kind() == JsonKind::Number) {
+        SCRIBANE_TRY_ASSIGN(rid, value.u32());
         return table_->get<ImageResource>(rid, "an image");
     }
-    if (value.is_string()) {
-        image = load(std::string(value.get_string().value_unsafe()));
-    } else if (value.is_array()) {
-        SCRIBANE_TRY_ASSIGN(bytes, element_bytes(command, key, value));
+    if (const auto path = value.if_text()) {
+        image = load(std::string(*path));
+    } else if (value.kind() == JsonKind::Array) {
+        SCRIBANE_TRY_ASSIGN(bytes, value.bytes());
         image = decode(bytes);
     } else {
-        return wrong_type(command, key, value, "an image (a resource id, a path or bytes)");
+        return value.wrong_type("an image (a resource id, a path or bytes)");
     }
     if (!image) return std::move(image).error();
     return std::make_shared<ImageResource>(std::move(image).value());

@@ -40,8 +40,7 @@ public:
     [[nodiscard]] Result<RgbaImage> decode(std::string_view encoded) const;
     [[nodiscard]] Result<RgbaImage> load(const std::string& path) const;
     // An image argument as the page sends it: a resource id, a file path, or encoded bytes.
-    [[nodiscard]] Result<std::shared_ptr<ImageResource>> from_argument(std::string_view command, std::string_view key,
-                                                                       JsonElement value) const;
+    [[nodiscard]] Result<std::shared_ptr<ImageResource>> from_argument(const ArgumentValue& value) const;
     [[nodiscard]] ResourceTable& table() const noexcept { return *table_; }
 
 private:

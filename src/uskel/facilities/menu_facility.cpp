@@ -9,19 +9,6 @@ namespace scribane::uskel {
 
 namespace {
 
-using Object = simdjson::dom::object;
-
-[[nodiscard]] std::string sub(std::string_view key, std::string_view member) {
-    return std::string(key) + "." + std::string(member);
-}
-
-// A member that is present and not null.
-[[nodiscard]] std::optional<JsonElement> field(Object object, std::string_view name) {
-    JsonElement value;
-    if (object[name].get(value) != simdjson::SUCCESS || value.is_null()) return std::nullopt;
-    return value;
-}
-
 [[nodiscard]] std::string pair_json(const MenuEntry& entry) {
     JsonWriter out;
     out.begin_array().unsigned_integer(entry.rid).string(entry.id()).end_array();
@@ -46,11 +33,11 @@ void write_triple(JsonWriter& out, const MenuEntry& entry) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-[[nodiscard]] MenuKind inferred_kind(Object options) {
-    if (field(options, "items")) return MenuKind::Submenu;
-    if (field(options, "item")) return MenuKind::Predefined;
-    if (field(options, "checked")) return MenuKind::Check;
-    if (field(options, "icon") || field(options, "nativeIcon")) return MenuKind::Icon;
+[[nodiscard]] MenuKind inferred_kind(const ArgumentMap& options) {
+    if (options.member("items")) return MenuKind::Submenu;
+    if (options.member("item")) return MenuKind::Predefined;
+    if (options.member("checked")) return MenuKind::Check;
+    if (options.member("icon") || options.member("nativeIcon")) return MenuKind::Icon;
     return MenuKind::MenuItem;
 }
 
@@ -69,11 +56,11 @@ void make_predefined(MenuEntry& entry, PredefinedItem which) {
     return make_error("resource id " + std::to_string(rid) + " is a " + std::string(menu_kind_name(kind)) + ", not a " + std::string(named));
 }
 
-[[nodiscard]] Result<std::optional<std::string>> optional_text_field(std::string_view command, std::string_view key,
-                                                                     Object options, std::string_view name) {
-    auto value = field(options, name);
+// A text member unless absent or null.
+[[nodiscard]] Result<std::optional<std::string>> optional_text(const ArgumentMap& options, std::string_view name) {
+    auto value = options.member(name);
     if (!value) return std::optional<std::string>{};
-    SCRIBANE_TRY_ASSIGN(text, element_text(command, sub(key, name), *value));
+    SCRIBANE_TRY_ASSIGN(text, value->text());
     return std::optional<std::string>(std::move(text));
 }
 
@@ -85,145 +72,134 @@ struct MenuFacility::Builder {
     std::string_view command;
     std::shared_ptr<PageChannel> channel;
 
-    Result<std::shared_ptr<MenuEntry>> build(MenuKind kind, std::optional<JsonElement> options_value, std::string_view key) const {
-        Object options;
-        if (options_value) {
-            if (options_value->get_object().get(options) != simdjson::SUCCESS) {
-                return wrong_type(command, key, *options_value, "menu item options");
-            }
-        }
-        SCRIBANE_TRY_ASSIGN(id, options_value ? optional_text_field(command, key, options, "id")
-                                              : Result<std::optional<std::string>>(std::optional<std::string>{}));
-        auto entry = std::make_shared<MenuEntry>(kind, id.value_or(""));
-        entry->channel = channel;
+    // A new entry of `kind` from its options, if given; `key` names them in errors.
+    Result<std::shared_ptr<MenuEntry>> build(MenuKind kind, const std::optional<ArgumentValue>& options_value,
+                                             std::string_view key) const {
         if (!options_value) {
             if (kind == MenuKind::Predefined) return invalid_argument(command, key, "a Predefined item needs an `item`");
+            auto entry = std::make_shared<MenuEntry>(kind, "");
+            entry->channel = channel;
             return entry;
         }
-
-        SCRIBANE_TRY(read_fields(*entry, options, key));
-        if (entry->is_container()) SCRIBANE_TRY(add_items(*entry, options, key));
+        SCRIBANE_TRY_ASSIGN(options, options_value->map("menu item options"));
+        SCRIBANE_TRY_ASSIGN(id, optional_text(options, "id"));
+        auto entry = std::make_shared<MenuEntry>(kind, id.value_or(""));
+        entry->channel = channel;
+        SCRIBANE_TRY(read_fields(*entry, options, *options_value));
+        if (entry->is_container()) SCRIBANE_TRY(add_items(*entry, options));
         return entry;
     }
 
     // The entry's own options, by what its kind takes.
-    Status read_fields(MenuEntry& entry, Object options, std::string_view key) const {
+    Status read_fields(MenuEntry& entry, const ArgumentMap& options, const ArgumentValue& options_value) const {
         if (entry.kind() != MenuKind::Menu) {
-            SCRIBANE_TRY_ASSIGN(text, optional_text_field(command, key, options, "text"));
+            SCRIBANE_TRY_ASSIGN(text, optional_text(options, "text"));
             if (text) entry.text = std::move(*text);
         }
         if (applies(entry.kind(), {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon, MenuKind::Submenu})) {
-            if (auto value = field(options, "enabled")) {
-                SCRIBANE_TRY_ASSIGN(enabled, element_boolean(command, sub(key, "enabled"), *value));
+            if (auto value = options.member("enabled")) {
+                SCRIBANE_TRY_ASSIGN(enabled, value->boolean());
                 entry.enabled = enabled;
             }
         }
         if (applies(entry.kind(), {MenuKind::MenuItem, MenuKind::Check, MenuKind::Icon})) {
-            SCRIBANE_TRY_ASSIGN(accelerator, optional_text_field(command, key, options, "accelerator"));
+            SCRIBANE_TRY_ASSIGN(accelerator, optional_text(options, "accelerator"));
             if (accelerator) {
                 auto parsed = Accelerator::parse(*accelerator);
-                if (!parsed) return invalid_argument(command, sub(key, "accelerator"), parsed.error().message);
+                if (!parsed) return options.invalid_member("accelerator", parsed.error().message);
                 entry.accelerator = std::move(parsed).value();
             }
         }
         if (entry.kind() == MenuKind::Check) {
-            if (auto value = field(options, "checked")) {
-                SCRIBANE_TRY_ASSIGN(checked, element_boolean(command, sub(key, "checked"), *value));
+            if (auto value = options.member("checked")) {
+                SCRIBANE_TRY_ASSIGN(checked, value->boolean());
                 entry.checked = checked;
             }
         }
         if (applies(entry.kind(), {MenuKind::Icon, MenuKind::Submenu})) {
-            if (auto value = field(options, "icon")) {
-                SCRIBANE_TRY_ASSIGN(icon, facility.images_->from_argument(command, sub(key, "icon"), *value));
+            if (auto value = options.member("icon")) {
+                SCRIBANE_TRY_ASSIGN(icon, facility.images_->from_argument(*value));
                 entry.icon = std::move(icon);
             }
         }
         if (entry.kind() == MenuKind::Icon) {
-            SCRIBANE_TRY_ASSIGN(native, optional_text_field(command, key, options, "nativeIcon"));
+            SCRIBANE_TRY_ASSIGN(native, optional_text(options, "nativeIcon"));
             entry.native_icon = std::move(native);
         }
         if (entry.kind() == MenuKind::Predefined) {
-            SCRIBANE_TRY(predefined(entry, options, key));
+            SCRIBANE_TRY(predefined(entry, options, options_value));
         }
         return ok_status();
     }
 
     // The items of a container, each built or looked up and checked against it.
-    Status add_items(MenuEntry& entry, Object options, std::string_view key) const {
-        if (auto value = field(options, "items")) {
-            simdjson::dom::array list;
-            if (value->get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, sub(key, "items"), *value, "a sequence of menu items");
-            std::size_t at = 0;
-            for (JsonElement element : list) {
-                const std::string item_key = sub(key, "items") + "." + std::to_string(at++);
-                SCRIBANE_TRY_ASSIGN(child, item(element, item_key));
-                if (auto accepted = entry.accepts(*child); !accepted) return invalid_argument(command, item_key, accepted.error().message);
+    Status add_items(MenuEntry& entry, const ArgumentMap& options) const {
+        if (auto value = options.member("items")) {
+            SCRIBANE_TRY_ASSIGN(list, value->list("a sequence of menu items"));
+            for (const ArgumentValue& element : list.items()) {
+                SCRIBANE_TRY_ASSIGN(child, item(element));
+                if (auto accepted = entry.accepts(*child); !accepted) return element.invalid(accepted.error().message);
                 entry.items.push_back(std::move(child));
             }
         }
         return ok_status();
     }
 
-    Status predefined(MenuEntry& entry, Object options, std::string_view key) const {
-        auto value = field(options, "item");
-        if (!value) return invalid_argument(command, key, "a Predefined item needs an `item`");
-        const std::string item_key = sub(key, "item");
+    Status predefined(MenuEntry& entry, const ArgumentMap& options, const ArgumentValue& options_value) const {
+        auto value = options.member("item");
+        if (!value) return options_value.invalid("a Predefined item needs an `item`");
         std::optional<PredefinedItem> which;
-        std::string_view name;
-        Object about;
-        if (value->get_string().get(name) == simdjson::SUCCESS) {
-            which = predefined_item_from_name(name);
-        } else if (value->get_object().get(about) == simdjson::SUCCESS && about.size() == 1) {
-            auto member = *about.begin();
-            if (member.key == "About") {
+        if (const auto name = value->if_text()) {
+            which = predefined_item_from_name(*name);
+        } else if (const auto about = value->if_map(); about && about->size() == 1) {
+            const auto [variant, metadata] = about->members().front();
+            if (variant == "About") {
                 which = PredefinedItem::About;
-                SCRIBANE_TRY(about_metadata(entry.about, member.value, sub(item_key, "About")));
+                SCRIBANE_TRY(about_metadata(entry.about, metadata));
             }
         } else {
-            return wrong_type(command, item_key, *value, "a predefined item name");
+            return value->wrong_type("a predefined item name");
         }
         if (!which) {
-            return invalid_argument(command, item_key,
-                                    "unknown predefined item, expected one of Separator, Copy, Cut, Paste, SelectAll, Undo, Redo, "
-                                    "Minimize, Maximize, Fullscreen, Hide, HideOthers, ShowAll, CloseWindow, Quit, Services, "
-                                    "BringAllToFront or {\"About\": metadata}");
+            return value->invalid("unknown predefined item, expected one of Separator, Copy, Cut, Paste, SelectAll, Undo, Redo, "
+                                  "Minimize, Maximize, Fullscreen, Hide, HideOthers, ShowAll, CloseWindow, Quit, Services, "
+                                  "BringAllToFront or {\"About\": metadata}");
         }
         make_predefined(entry, *which);
         return ok_status();
     }
 
-    Status about_metadata(AboutMetadata& about, JsonElement value, std::string_view key) const {
+    Status about_metadata(AboutMetadata& about, const ArgumentValue& value) const {
         if (value.is_null()) return ok_status();
-        Object object;
-        if (value.get_object().get(object) != simdjson::SUCCESS) return wrong_type(command, key, value, "about metadata");
+        SCRIBANE_TRY_ASSIGN(object, value.map("about metadata"));
         const std::pair<std::string_view, std::optional<std::string>*> texts[] = {
             {"name", &about.name}, {"version", &about.version}, {"shortVersion", &about.short_version},
             {"comments", &about.comments}, {"copyright", &about.copyright}, {"license", &about.license},
             {"website", &about.website}, {"websiteLabel", &about.website_label}, {"credits", &about.credits},
         };
         for (const auto& [name, slot] : texts) {
-            SCRIBANE_TRY_ASSIGN(text, optional_text_field(command, key, object, name));
+            SCRIBANE_TRY_ASSIGN(text, optional_text(object, name));
             *slot = std::move(text);
         }
-        if (auto authors = field(object, "authors")) {
-            SCRIBANE_TRY_ASSIGN(list, element_texts(command, sub(key, "authors"), *authors));
+        if (auto authors = object.member("authors")) {
+            SCRIBANE_TRY_ASSIGN(list, authors->texts());
             about.authors = std::move(list);
         }
-        if (auto icon = field(object, "icon")) {
-            SCRIBANE_TRY_ASSIGN(image, facility.images_->from_argument(command, sub(key, "icon"), *icon));
+        if (auto icon = object.member("icon")) {
+            SCRIBANE_TRY_ASSIGN(image, facility.images_->from_argument(*icon));
             about.icon = std::move(image);
         }
         return ok_status();
     }
 
     // An item argument: an existing [rid, kind] or the options of a new item.
-    Result<std::shared_ptr<MenuEntry>> item(JsonElement value, std::string_view key) const {
-        if (value.is_array()) return facility.entry_from_pair(command, key, value);
-        Object options;
-        if (value.get_object().get(options) != simdjson::SUCCESS) {
-            return wrong_type(command, key, value, "a menu item ([rid, kind] or item options)");
+    Result<std::shared_ptr<MenuEntry>> item(const ArgumentValue& value) const {
+        if (value.kind() == JsonKind::Array) return facility.entry_from_pair(value);
+        const auto options = value.if_map();
+        if (!options) {
+            return value.wrong_type("a menu item ([rid, kind] or item options)");
         }
-        return build(inferred_kind(options), value, key);
+        return build(inferred_kind(*options), value, value.key());
     }
 };
 
@@ -272,13 +248,14 @@ std::shared_ptr<MenuEntry> MenuFacility::window_menu(std::string_view window_lab
     return found == window_menus_.end() ? nullptr : found->second;
 }
 
-Result<std::shared_ptr<MenuEntry>> MenuFacility::entry_from_pair(std::string_view command, std::string_view key, JsonElement value) const {
-    simdjson::dom::array pair;
-    if (value.get_array().get(pair) != simdjson::SUCCESS || pair.size() != 2) {
-        return wrong_type(command, key, value, "a menu item [rid, kind]");
+Result<std::shared_ptr<MenuEntry>> MenuFacility::entry_from_pair(const ArgumentValue& value) const {
+    const auto pair = value.if_list();
+    if (!pair || pair->size() != 2) {
+        return value.wrong_type("a menu item [rid, kind]");
     }
-    SCRIBANE_TRY_ASSIGN(rid, element_u32(command, sub(key, "0"), pair.at(0).value_unsafe()));
-    SCRIBANE_TRY_ASSIGN(kind_text, element_text(command, sub(key, "1"), pair.at(1).value_unsafe()));
+    const std::vector<ArgumentValue> items = pair->items();
+    SCRIBANE_TRY_ASSIGN(rid, items[0].u32());
+    SCRIBANE_TRY_ASSIGN(kind_text, items[1].text());
     auto entry = images_->table().get<MenuEntry>(rid, "a menu item");
     if (!entry) return entry;
     if (menu_kind_name((*entry)->kind()) != kind_text) {
@@ -352,8 +329,7 @@ CommandResult MenuFacility::add_items(CommandCall& call, std::string_view comman
     CallArguments arguments(command, call.message.payload);
     SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
     SCRIBANE_TRY_ASSIGN(list_value, arguments.required("items"));
-    simdjson::dom::array list;
-    if (list_value.get_array().get(list) != simdjson::SUCCESS) return wrong_type(command, "items", list_value, "a sequence of menu items");
+    SCRIBANE_TRY_ASSIGN(list, list_value.list("a sequence of menu items"));
     std::size_t position = placement == Placement::Front ? 0 : menu->items.size();
     if (placement == Placement::AtPosition) {
         SCRIBANE_TRY_ASSIGN(given, arguments.u32("position"));
@@ -366,11 +342,9 @@ CommandResult MenuFacility::add_items(CommandCall& call, std::string_view comman
     // New items answer through the menu's own handler.
     const Builder builder{*this, command, menu->channel};
     std::vector<std::shared_ptr<MenuEntry>> added;
-    std::size_t at = 0;
-    for (JsonElement element : list) {
-        const std::string key = "items." + std::to_string(at++);
-        SCRIBANE_TRY_ASSIGN(item, builder.item(element, key));
-        if (auto accepted = menu->accepts(*item); !accepted) return invalid_argument(command, key, accepted.error().message);
+    for (const ArgumentValue& element : list.items()) {
+        SCRIBANE_TRY_ASSIGN(item, builder.item(element));
+        if (auto accepted = menu->accepts(*item); !accepted) return element.invalid(accepted.error().message);
         added.push_back(std::move(item));
     }
     auto& items = menu->items;
@@ -388,7 +362,7 @@ CommandResult MenuFacility::remove(CommandCall& call) {
     CallArguments arguments("remove", call.message.payload);
     SCRIBANE_TRY_ASSIGN(menu, target(arguments, {MenuKind::Menu, MenuKind::Submenu}));
     SCRIBANE_TRY_ASSIGN(item_value, arguments.required("item"));
-    SCRIBANE_TRY_ASSIGN(item, entry_from_pair("remove", "item", item_value));
+    SCRIBANE_TRY_ASSIGN(item, entry_from_pair(item_value));
     auto& items = menu->items;
     const auto found = std::find(items.begin(), items.end(), item);
     if (found == items.end()) return make_error("resource id " + std::to_string(item->rid) + " is not an item of this menu");
@@ -434,20 +408,19 @@ CommandResult MenuFacility::popup(CommandCall& call) {
     SCRIBANE_TRY_ASSIGN(at_value, arguments.optional("at"));
     std::optional<MenuPosition> at;
     if (at_value) {
-        Object wrapper;
-        if (at_value->get_object().get(wrapper) != simdjson::SUCCESS || wrapper.size() != 1) {
-            return wrong_type("popup", "at", *at_value, "a position {\"Logical\" or \"Physical\": {x, y}}");
+        const auto wrapper = at_value->if_map();
+        if (!wrapper || wrapper->size() != 1) {
+            return at_value->wrong_type("a position {\"Logical\" or \"Physical\": {x, y}}");
         }
-        const auto member = *wrapper.begin();
+        const auto [units, point_value] = wrapper->members().front();
         MenuPosition position;
-        if (member.key == "Logical") position.units = MenuPosition::Units::Logical;
-        else if (member.key != "Physical") return invalid_argument("popup", "at", "a position is \"Logical\" or \"Physical\", not \"" + std::string(member.key) + "\"");
-        Object point;
-        if (member.value.get_object().get(point) != simdjson::SUCCESS) return wrong_type("popup", sub("at", member.key), member.value, "a position {x, y}");
+        if (units == "Logical") position.units = MenuPosition::Units::Logical;
+        else if (units != "Physical") return at_value->invalid("a position is \"Logical\" or \"Physical\", not \"" + std::string(units) + "\"");
+        SCRIBANE_TRY_ASSIGN(point, point_value.map("a position {x, y}"));
         for (auto [name, slot] : {std::pair<std::string_view, double*>{"x", &position.x}, {"y", &position.y}}) {
-            JsonElement coordinate;
-            if (point[name].get(coordinate) != simdjson::SUCCESS) return invalid_argument("popup", sub(sub("at", member.key), name), "missing");
-            SCRIBANE_TRY_ASSIGN(number, element_number("popup", sub(sub("at", member.key), name), coordinate));
+            const auto coordinate = point.find(name);
+            if (!coordinate) return point.invalid_member(name, "missing");
+            SCRIBANE_TRY_ASSIGN(number, coordinate->number());
             *slot = number;
         }
         at = position;
@@ -561,7 +534,7 @@ CommandResult MenuFacility::set_icon(CommandCall& call) {
     SCRIBANE_TRY_ASSIGN(entry, target(arguments, {MenuKind::Icon, MenuKind::Submenu}));
     SCRIBANE_TRY_ASSIGN(icon_value, arguments.optional("icon"));
     if (icon_value) {
-        SCRIBANE_TRY_ASSIGN(icon, images_->from_argument("set_icon", "icon", *icon_value));
+        SCRIBANE_TRY_ASSIGN(icon, images_->from_argument(*icon_value));
         entry->icon = std::move(icon);
     } else {
         entry->icon.reset();

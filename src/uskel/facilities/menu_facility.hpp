@@ -97,7 +97,7 @@ private:
     struct Builder;
     // The entry named by `rid` (and `kind` when given), which `command` must apply to.
     [[nodiscard]] Result<std::shared_ptr<MenuEntry>> target(const CallArguments& arguments, std::initializer_list<MenuKind> kinds) const;
-    [[nodiscard]] Result<std::shared_ptr<MenuEntry>> entry_from_pair(std::string_view command, std::string_view key, JsonElement value) const;
+    [[nodiscard]] Result<std::shared_ptr<MenuEntry>> entry_from_pair(const ArgumentValue& value) const;
     enum class Placement { End, Front, AtPosition };
     CommandResult add_items(CommandCall& call, std::string_view command, Placement placement);
     void hold(const std::shared_ptr<MenuEntry>& entry);

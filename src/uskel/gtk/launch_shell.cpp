@@ -117,14 +117,14 @@ gboolean open_windows(gpointer data) {
 }  // namespace
 
 ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configuration) {
-    // 1. The application state from the configuration and the builder.
+    // The application state from the configuration and the builder.
     Result<std::unique_ptr<ShellState>> state = build_shell_state(std::move(builder), std::move(configuration));
     if (!state) return ShellError{state.error().message};
 
-    // 2. A fixed browser runtime is exported before any browser engine exists.
+    // A fixed browser runtime is exported before any browser engine exists.
     apply_browser_runtime_setting(state.value()->configuration.settings.packaging);
 
-    // 3. The event loop, on the process's first thread only.
+    // The event loop, on the process's first thread only.
     if (!on_first_thread()) return ShellError{"the event loop can only be created on the main thread"};
     Result<std::string> extensions = page_extension_folder();
     if (!extensions) return ShellError{extensions.error().message};
@@ -133,12 +133,12 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
         return ShellError{std::string("failed to initialize the event loop: ") + error.message("cannot open the display")};
     }
 
-    // 4. This thread is the main thread from here on; work asked of it runs inline.
+    // This thread is the main thread from here on; work asked of it runs inline.
     // The shell lives as long as the process.
     auto* shell = new gtk::GtkShell();
     shell->core = gtk::make_core_namespaces(state.value()->configuration.settings, std::make_shared<WebviewPageSink>(shell));
 
-    // 5. The core namespaces, 6. the channel facility, 7. the builder's facilities.
+    // The core namespaces, the channel facility, then the builder's facilities.
     if (Status status = add_core_namespaces(*state.value(), shell->core.list); !status) {
         return ShellError{status.error().message};
     }
@@ -155,11 +155,11 @@ ShellError launch_shell(ShellBuilder builder, config::ShellConfiguration configu
     trust_test_certificate(shell->context.get());
 #endif
 
-    // 8. Run; 9. the windows once the loop has started.
+    // Run; the windows are made once the loop has started.
     g_idle_add(open_windows, shell);
     gtk_main();
 
-    // 10. The loop ended: so does the process.
+    // The loop ended: so does the process.
     std::fflush(nullptr);
     std::exit(0);
 }

@@ -1,13 +1,13 @@
-#include "commands/json_string_form.hpp"
+#include "support/json_string.hpp"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
-#include "os/fallible_allocation.hpp"
+#include "support/ascii.hpp"
+#include "support/utf8.hpp"
 
-namespace scribane::commands {
+namespace scribane {
 
 namespace {
 
@@ -24,7 +24,6 @@ constexpr std::array<unsigned char, 256> make_extra_table() {
 }
 
 constexpr auto extra_bytes = make_extra_table();
-constexpr char hex[] = "0123456789abcdef";
 
 [[nodiscard]] inline unsigned char extra_of(char c) noexcept { return extra_bytes[static_cast<unsigned char>(c)]; }
 
@@ -47,8 +46,8 @@ char* put_escape_before(char* end, char c) noexcept {
         return end - 2;
     }
     const auto byte = static_cast<unsigned char>(c);
-    end[-1] = hex[byte & 0x0F];
-    end[-2] = hex[byte >> 4];
+    end[-1] = ascii::lower_hex_digit(byte & 0x0Fu);
+    end[-2] = ascii::lower_hex_digit(byte >> 4);
     end[-3] = '0';
     end[-4] = '0';
     end[-5] = 'u';
@@ -78,7 +77,21 @@ constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
     return word;
 }
 
-[[nodiscard]] std::size_t extra_length(std::string_view text) noexcept {
+// Four hex digits, if `end` leaves room for them.
+[[nodiscard]] std::optional<unsigned> read_hex4(const char*& at, const char* end) noexcept {
+    if (end - at < 4) return std::nullopt;
+    unsigned unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = ascii::hex_digit_value(*at++);
+        if (digit < 0) return std::nullopt;
+        unit = unit << 4 | static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
+}  // namespace
+
+std::size_t json_string_growth(std::string_view text) noexcept {
     std::size_t extra = 0;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
@@ -92,8 +105,7 @@ constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL;
     return extra;
 }
 
-// Appends the JSON string form of `text` to `out`, whose capacity the caller has reserved.
-void append_json_string_form(std::string& out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -111,38 +123,23 @@ void append_json_string_form(std::string& out, std::string_view text) {
     out += '"';
 }
 
-}  // namespace
-
-std::string json_string_form(std::string_view text) {
+std::string json_string(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + extra_length(text) + 2);
-    append_json_string_form(out, text);
+    out.reserve(text.size() + json_string_growth(text) + 2);
+    append_json_string(out, text);
     return out;
 }
 
-bool finish_json_string_in_place(std::string& buffer) {
-    const std::string_view text = std::string_view(buffer).substr(1);
-    const std::size_t extra = extra_length(text);
+void escape_json_string_in_place(std::string& buffer, std::size_t growth) {
     const std::size_t size = buffer.size();
-    if (buffer.capacity() < size + extra + 1) {
-        // A new text of the exact size: growing this one would double its capacity. The size
-        // comes from the document, so a refusal is an answer, not the end of the program.
-        std::string escaped;
-        if (!os::try_reserve(escaped, size + extra + 1)) {
-            return false;
-        }
-        append_json_string_form(escaped, text);
-        buffer = std::move(escaped);
-        return true;
-    }
-    if (extra == 0) {
+    if (growth == 0) {
         buffer += '"';
-        return true;
+        return;
     }
-    buffer.resize(size + extra + 1);
+    buffer.resize(size + growth + 1);
     // Walk back from the end so that nothing is overwritten before it is read.
     char* base = buffer.data();
-    char* out = base + size + extra;
+    char* out = base + size + growth;
     *out = '"';
     const char* in = base + size;  // one past the last text byte
     const char* first = base + 1;
@@ -165,9 +162,9 @@ bool finish_json_string_in_place(std::string& buffer) {
         out -= 8;
         std::memcpy(out, &word, sizeof word);
     }
-    while (in > base + 1) {
+    while (in > first) {
         const char* run_end = in;
-        while (in > base + 1 && extra_of(in[-1]) == 0) {
+        while (in > first && extra_of(in[-1]) == 0) {
             --in;
         }
         const auto length = static_cast<std::size_t>(run_end - in);
@@ -175,13 +172,73 @@ bool finish_json_string_in_place(std::string& buffer) {
         if (out != in && length > 0) {
             std::memmove(out, in, length);
         }
-        if (in == base + 1) {
+        if (in == first) {
             break;
         }
         --in;
         out = put_escape_before(out, *in);
     }
-    return true;
 }
 
-}  // namespace scribane::commands
+std::optional<char32_t> read_unicode_escape(const char*& at, const char* end) noexcept {
+    const std::optional<unsigned> unit = read_hex4(at, end);
+    if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return std::nullopt;  // a low surrogate alone
+    if (*unit < 0xD800 || *unit > 0xDBFF) return static_cast<char32_t>(*unit);
+    if (end - at < 2 || at[0] != '\\' || at[1] != 'u') return std::nullopt;
+    at += 2;
+    const std::optional<unsigned> low = read_hex4(at, end);
+    if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
+    return static_cast<char32_t>(0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+}
+
+std::optional<std::string_view> unescape_json_string_in_place(char* start, const char* end) noexcept {
+    const char* in = start;
+    char* out = start;
+    for (;;) {
+        // Whole words without a quote, backslash or control character move as they are; a word
+        // may reach past the string's end, into the room the caller keeps there.
+        for (std::uint64_t word = load_word(in); escape_mask(word) == 0; word = load_word(in)) {
+            std::memcpy(out, &word, sizeof word);
+            in += 8;
+            out += 8;
+        }
+        // Copy the plain run up to the next quote, backslash or control character.
+        const char* run = in;
+        while (extra_of(*in) == 0) {
+            ++in;
+        }
+        const auto length = static_cast<std::size_t>(in - run);
+        if (out != run && length > 0) {
+            std::memmove(out, run, length);
+        }
+        out += length;
+        const char c = *in++;
+        if (c == '"') {
+            return std::string_view(start, static_cast<std::size_t>(out - start));
+        }
+        if (c != '\\') {
+            return std::nullopt;
+        }
+        switch (*in++) {
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '/': *out++ = '/'; break;
+        case 'b': *out++ = '\b'; break;
+        case 'f': *out++ = '\f'; break;
+        case 'n': *out++ = '\n'; break;
+        case 'r': *out++ = '\r'; break;
+        case 't': *out++ = '\t'; break;
+        case 'u': {
+            const std::optional<char32_t> code_point = read_unicode_escape(in, end);
+            if (!code_point) {
+                return std::nullopt;
+            }
+            out = utf8::encode(out, *code_point);
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+}
+
+}  // namespace scribane
