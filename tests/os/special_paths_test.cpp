@@ -25,7 +25,7 @@
 
 #include "os/files.hpp"
 #include "os/posix/file_calls.hpp"
-#include "temp_folder.hpp"
+#include "fixtures/temp_folder.hpp"
 
 namespace scribane::os {
 namespace {
