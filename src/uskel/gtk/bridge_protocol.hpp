@@ -14,13 +14,16 @@
 //   reply                one byte string: a status byte, then a JSON text (the done function
 //                        gets the whole string) or raw bytes (done(ArrayBuffer, resolved)). A
 //                        call the shell drops unanswered comes back as an error: done is then
-//                        never called.
+//                        never called, nor is it once the calling document has left its frame.
 //   run message          from the shell: document id, script. The script runs in that
-//                        document's frame only while it is the frame's current document.
+//                        document's frame only while the frame still shows that very document
+//                        (the module tests it at delivery: a next document that runs no script
+//                        is never announced).
 //   document message     to the shell, as a document is created and before any script of it
 //                        runs: document id, origin, secret, its page's main document (its own id
 //                        for a main frame's) and the document it replaced in its frame (0: none)
-//   gone message         to the shell: a frame went, with its current document
+//   gone message         to the shell: a frame went, with its current document, or a document
+//                        was found to have left its frame unannounced
 
 namespace scribane::uskel::gtk::protocol {
 

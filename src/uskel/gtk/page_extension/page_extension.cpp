@@ -4,6 +4,11 @@
 // of the document. A call through the function goes to the shell as a user message carrying
 // that origin; the shell judges the call by it. What the messages carry: bridge_protocol.hpp.
 //
+// The engine announces only documents that may run script: a frame's next document without
+// script (sandboxed, or a later part of a replacing load) arrives unannounced. So a script the
+// shell sends for a document runs only after a test that the frame still shows that very
+// document; one that left is reported gone.
+//
 // Self-contained on purpose (GLib, JavaScriptCore, the web process API and header-only files):
 // it runs in WebKit's processes, not in the program.
 #include <sys/random.h>
@@ -46,6 +51,14 @@ inline constexpr const char* frame_document_key = "uskel-document";
 // The current document of every live frame, by document id.
 std::unordered_map<std::uint64_t, WebKitFrame*> current_documents;
 
+// In the module's own world, each window holds a test of whether it still shows the document it
+// was announced with: the test keeps that document and compares it with the window's current
+// one. A frame's next document always has a new document object, and a new window unless the
+// engine kept the frame's first one; on a new window the name finds no such test (a named
+// element or frame at most, which never answers true).
+inline constexpr const char* mark_script = "globalThis.__uskelShows = (d => () => document === d)(document); self.origin";
+inline constexpr const char* shown_test = "__uskelShows";
+
 void tell_view(std::uint64_t page_id, const char* name, GVariant* fields) {
     WebKitWebPage* page = the_extension ? webkit_web_extension_get_page(the_extension, page_id) : nullptr;
     // Floating: taken by the send, or held here and released.
@@ -67,8 +80,10 @@ std::uint64_t set_current_document(WebKitFrame* frame, std::uint64_t page_id, st
     } else {
         g_object_set_data_full(G_OBJECT(frame), frame_document_key, new FrameDocument{page_id, id}, [](gpointer data) {
             auto* gone = static_cast<FrameDocument*>(data);
-            current_documents.erase(gone->id);
-            tell_view(gone->page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(gone->id)));
+            if (gone->id != 0) {  // 0: its document already left, and the shell was told
+                current_documents.erase(gone->id);
+                tell_view(gone->page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(gone->id)));
+            }
             delete gone;
         });
     }
@@ -84,6 +99,35 @@ WebKitFrame* frame_of_document(WebKitWebPage* page, std::uint64_t id) {
     return held && held->id == id && held->page_id == webkit_web_page_get_id(page) ? found->second : nullptr;
 }
 
+// Whether the frame still shows the document last announced for it. Asked in the module's own
+// world, which no page script reaches: nothing a page writes on a window can make this true.
+bool shows_announced_document(WebKitFrame* frame) {
+    const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, own_world));
+    if (!context) return false;
+    const GObjectPtr<JSCValue> test(jsc_context_get_value(context.get(), shown_test));
+    GObjectPtr<JSCValue> shown;
+    if (test && jsc_value_is_function(test.get())) shown = GObjectPtr<JSCValue>(jsc_value_function_call(test.get(), G_TYPE_NONE));
+    jsc_context_clear_exception(context.get());
+    return shown && jsc_value_is_boolean(shown.get()) && jsc_value_to_boolean(shown.get());
+}
+
+// The frame's document `id` left it unannounced: the frame shows no document the shell knows.
+void forget_left_document(WebKitFrame* frame, std::uint64_t page_id, std::uint64_t id) {
+    if (auto* held = static_cast<FrameDocument*>(g_object_get_data(G_OBJECT(frame), frame_document_key))) held->id = 0;
+    current_documents.erase(id);
+    if (const auto main = main_documents.find(page_id); main != main_documents.end() && main->second == id) main->second = 0;
+    tell_view(page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(id)));
+}
+
+// The frame that shows the document `id` of `page` now, or null. A document found to have left
+// its frame unannounced is reported gone.
+WebKitFrame* frame_showing(WebKitWebPage* page, std::uint64_t id) {
+    WebKitFrame* frame = frame_of_document(page, id);
+    if (!frame || shows_announced_document(frame)) return frame;
+    forget_left_document(frame, webkit_web_page_get_id(page), id);
+    return nullptr;
+}
+
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
     if (std::strcmp(webkit_user_message_get_name(message), protocol::run_message) != 0) return FALSE;
     GVariant* fields = webkit_user_message_get_parameters(message);
@@ -92,7 +136,7 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     GVariant* script = nullptr;
     g_variant_get(fields, "(t@ay)", &id, &script);
     const GVariantPtr held_script(script);
-    if (WebKitFrame* frame = frame_of_document(page, id)) {
+    if (WebKitFrame* frame = frame_showing(page, id)) {
         const GObjectPtr<JSCContext> context(
             webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()));
         gsize size = 0;
@@ -187,13 +231,21 @@ void answer(JSCValue* done, WebKitUserMessage* reply) {
     }
 }
 
+// A call on its way: the page's done function and the document that made the call.
+struct PendingCall {
+    GObjectPtr<JSCValue> done;
+    std::uint64_t document;
+};
+
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-    const GObjectPtr<JSCValue> done(static_cast<JSCValue*>(data));  // the reference taken when sent
+    const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     GErrorOwner error;
-    const GObjectPtr<WebKitUserMessage> reply(
-        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, error.out()));
-    // Dropped by the shell (or the view is gone): no answer, so done is never called.
-    if (reply) answer(done.get(), reply.get());
+    WebKitWebPage* page = WEBKIT_WEB_PAGE(source);
+    const GObjectPtr<WebKitUserMessage> reply(webkit_web_page_send_message_to_view_finish(page, result, error.out()));
+    // Dropped by the shell (or the view is gone): no answer, so done is never called. Nor is it
+    // for a document that left its frame: whatever still runs of it would hand the answer on to
+    // the window of the document shown now.
+    if (reply && frame_showing(page, call->document)) answer(call->done.get(), reply.get());
 }
 
 void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers, JSCValue* done, gpointer data) {
@@ -209,18 +261,20 @@ void post(JSCValue* command, JSCValue* payload, JSCValue* key, JSCValue* headers
         byte_array(string_bytes(payload)),
     };
     WebKitUserMessage* message = webkit_user_message_new(protocol::call_message, g_variant_new_tuple(fields, G_N_ELEMENTS(fields)));
-    webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, g_object_ref(done));
+    webkit_web_page_send_message_to_view(page, message, nullptr, on_reply,
+                                         new PendingCall{GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(done))), document.id});
 }
 
-// The document's security origin: "null" for an opaque one (a sandboxed frame, a data:
-// document), the creator's for about:blank and srcdoc frames. Read in the module's own world:
-// in the page's world a same-origin parent can have written anything on a frame's first window,
-// which the engine keeps for the frame's next document of that origin.
-std::string document_origin(WebKitFrame* frame) {
+// Marks the frame's new document as the announced one and reads its security origin: "null" for
+// an opaque one (a sandboxed frame, a data: document), the creator's for about:blank and srcdoc
+// frames. Both in the module's own world: in the page's world a same-origin parent can have
+// written anything on a frame's first window, which the engine keeps for the frame's next
+// document of that origin.
+std::string mark_document_and_read_origin(WebKitFrame* frame) {
     const GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, own_world));
     std::string text = "null";
     if (!context) return text;
-    const GObjectPtr<JSCValue> origin(jsc_context_evaluate(context.get(), "self.origin", -1));
+    const GObjectPtr<JSCValue> origin(jsc_context_evaluate(context.get(), mark_script, -1));
     if (origin && jsc_value_is_string(origin.get())) {
         const GCharPtr chars(jsc_value_to_string(origin.get()));
         if (g_utf8_validate(chars.get(), -1, nullptr)) text = chars.get();
@@ -236,7 +290,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     const std::uint64_t replaced = set_current_document(frame, page_id, id);
     if (webkit_frame_is_main_frame(frame)) main_documents[page_id] = id;
     const std::uint64_t main_document = main_documents[page_id];
-    const std::string origin = document_origin(frame);
+    const std::string origin = mark_document_and_read_origin(frame);
     const std::string secret = draw_secret();
     // Sent before any script of the document runs, so the shell knows it before its first call.
     tell_view(page_id, protocol::document_message,
