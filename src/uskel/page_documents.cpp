@@ -5,11 +5,12 @@
 namespace scribane::uskel {
 
 void DocumentRegistry::created(PageDocument document) {
+    if (document.id == 0) return;  // names no document
     if (document.main_document == document.id) {
         // A new main document: the page that held everything known so far is gone.
         documents_.clear();
         main_ = document.id;
-    } else if (document.main_document != main_) {
+    } else if (main_ == 0 || document.main_document != main_) {
         return;
     }
     const std::uint64_t id = document.id;
@@ -23,6 +24,11 @@ void DocumentRegistry::gone(std::uint64_t id) {
         return;
     }
     documents_.erase(id);
+}
+
+void DocumentRegistry::main_frame_committed() noexcept {
+    documents_.clear();
+    main_ = 0;
 }
 
 std::optional<std::uint64_t> DocumentRegistry::verify(std::string_view token, std::string_view origin) const {

@@ -27,10 +27,14 @@ struct PageDocument {
 
 class DocumentRegistry {
 public:
-    // A document was created. One that belongs to a main document already gone is not kept.
+    // A document was created. One that belongs to a main document already gone, or to none the
+    // registry knows, is not kept.
     void created(PageDocument document);
     // A document left its frame (or its frame went).
     void gone(std::uint64_t id);
+    // The main frame committed a new document, announced or not (one that runs no script is
+    // not): nothing known so far is shown any longer. Its own announcement follows the commit.
+    void main_frame_committed() noexcept;
 
     [[nodiscard]] bool live(std::uint64_t id) const noexcept { return documents_.contains(id); }
     [[nodiscard]] std::size_t size() const noexcept { return documents_.size(); }

@@ -43,6 +43,31 @@ TEST(DocumentRegistry, AMainDocumentReplacesEverythingOfTheOneBefore) {
     EXPECT_EQ(documents.size(), 0u);
 }
 
+TEST(DocumentRegistry, AMainFrameCommitEndsEveryEarlierDocumentAnnouncedOrNot) {
+    DocumentRegistry documents;
+    documents.created(document(1, 1));
+    documents.created(document(2, 1));
+    documents.main_frame_committed();  // a main document that runs no script: never announced
+    EXPECT_EQ(documents.size(), 0u);
+    EXPECT_EQ(documents.verify(token(1), editor), std::nullopt);
+    // Late words of the page that left, and frames of the unannounced page (which name the last
+    // main document announced, or none): none is kept.
+    documents.created(document(3, 1));
+    documents.created(document(4, 0));
+    EXPECT_EQ(documents.size(), 0u);
+
+    // The next page: its commit comes first, then its announcement, which stays live.
+    documents.main_frame_committed();
+    documents.created(document(10, 10));
+    documents.created(document(11, 10));
+    EXPECT_TRUE(documents.live(10) && documents.live(11));
+    EXPECT_EQ(documents.verify(token(11), editor), 11u);
+
+    documents.created(document(0, 0));  // an id that names no document
+    EXPECT_FALSE(documents.live(0));
+    EXPECT_EQ(documents.size(), 2u);
+}
+
 TEST(DocumentRegistry, ARequestIsAdmittedOnlyWithTheTokenOfALiveDocumentOfItsOrigin) {
     DocumentRegistry documents;
     documents.created(document(1, 1));

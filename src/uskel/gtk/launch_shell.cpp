@@ -70,7 +70,8 @@ public:
         WebKitWebView* view = shell_->webview_labelled(target.webview);
         if (!view) return;
         if (target.document != PageTarget::main_document) {
-            gtk::run_in_document(view, target.document, script);
+            // Nothing for a document the shell knows is gone; the module tests the rest.
+            if (is_current(target)) gtk::run_in_document(view, target.document, script);
             return;
         }
         webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,

@@ -102,8 +102,13 @@ gboolean on_message(WebKitWebView* view, WebKitUserMessage* message, gpointer da
     const GVariantPtr held_command(command);
     const GVariantPtr held_payload(payload);
     const GVariantIterPtr headers(header_iter);
-    // A call without the key is dropped before anything of it is copied.
+    // A call without the key is dropped before anything of it is copied; so is one from a
+    // document that is gone (it left its frame, or its page went).
     if (!shell.state->bridge->accepts_key(key)) return TRUE;  // released unreplied
+    if (!webview->documents().live(document)) {
+        shell.state->bridge->drop_undocumented();
+        return TRUE;
+    }
     IncomingCall call;
     call.command = byte_string(command);
     call.payload = InvokePayload{InvokePayload::Kind::Json, byte_string(payload)};

@@ -108,10 +108,15 @@ void add_start_scripts(GtkShell& shell, WebKitUserContentManager* manager, const
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    // A new document replaced the old one: listeners of the old one have no one to call.
+    // A new document replaced the old one, whether or not it will be announced (one that runs no
+    // script is not): every document of the old page is gone, and so are its listeners. The new
+    // document's announcement comes after its commit, on the same connection.
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto& shell = *static_cast<GtkShell*>(data);
-    if (const std::shared_ptr<ShellWebview> webview = shell.webview_for(view)) shell.core.forget_webview(webview->label());
+    if (const std::shared_ptr<ShellWebview> webview = shell.webview_for(view)) {
+        webview->documents().main_frame_committed();
+        shell.core.forget_webview(webview->label());
+    }
 }
 
 void bind_main_window(GtkShell& shell, const std::string& label, GtkWindow* window, WebKitWebView* view) {
