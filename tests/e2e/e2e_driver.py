@@ -141,6 +141,13 @@ def make_handler(pages):
             status, headers = 200, {"Content-Type": "text/html; charset=utf-8"}
             if isinstance(body, tuple):  # (status, headers, body): a redirect, an empty answer
                 status, headers, body = body
+            if callable(body):  # a body written as it goes, ended by closing the connection
+                self.send_response(status)
+                for name, value in headers.items():
+                    self.send_header(name, value)
+                self.end_headers()
+                body(self.wfile)
+                return
             data = body.encode("utf-8")
             self.send_response(status)
             for name, value in headers.items():

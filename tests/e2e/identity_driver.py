@@ -16,7 +16,15 @@ request transport and the default order (each its own program run):
   site (restored from the back/forward cache or loaded anew): that page's hooks get nothing; an
   editor page loaded next hears a resize of its own listener.
 
-  identity_driver.py --binary B --cert-dir D [--scenarios tamper,framed,flood,back]
+- successor: the editor page in a frame of another site listens (answered at once, or held behind
+  a dialog); the top page gives the frame a next document that runs no script but has the top
+  page's origin (a sandbox attribute, then a page or a srcdoc; a response's CSP sandbox) and plants
+  hooks on its window; or the editor frame's own response is multipart/x-mixed-replace, whose next
+  part records its hooks. After a resize and an emit by a second editor frame, the hooks get
+  nothing (nor does what runs on of the editor document after a reply), and the second frame hears
+  the emit once.
+
+  identity_driver.py --binary B --cert-dir D [--scenarios tamper,framed,flood,back,successor]
 
 "Another site" is https://evil.test (a private /etc/hosts, as root) or else https://localhost:8443.
 """
@@ -451,8 +459,191 @@ def drive_back(ctx, program, plan):
              {"listen": got["control listen"], "heard a size": bool(heard) and "width" in heard[0]})]
 
 
+# --- a frame's next document without script --------------------------------------------------
+# The editor page in a frame of another site listens; the top page then gives the frame a next
+# document that runs no script but has the top page's origin, plants hooks on its window and has
+# the window resized and the event emitted by a second editor frame. Each way once with the listen
+# calls answered at once, once with them held behind a dialog (served after the document left).
+# The last way: the editor frame's own response is multipart/x-mixed-replace, whose next part, a
+# new document of the editor's site, records what reaches its hooks.
+SUCCESSOR_WAYS = ["sandbox attribute, then a page", "sandbox attribute, then srcdoc", "a response's CSP sandbox",
+                  "the next part of a replacing response"]
+
+SUCCESSOR_TOP_PAGE = """
+var got = recordHooks();  // nothing addressed to the editor frames may reach this page either
+function plant(w, into) {
+  w.__USKEL_INTERNALS__ = {runCallback: function (id, value) { into.push({runCallback: value}); }};
+  w.__USKEL_EVENT_PLUGIN_INTERNALS__ = {
+    registerListener: function (event) { into.push({registerListener: event}); },
+    unregisterListener: function (event) { into.push({unregisterListener: event}); }
+  };
+}
+(async function () {
+  var emitter = document.createElement("iframe");
+  emitter.src = PLAN.editor + "/successor-emitter.html";
+  document.body.appendChild(emitter);
+  await waitMessage("emitter ready", 30000);
+  for (var i = 0; i < PLAN.rows.length; i++) {
+    var way = PLAN.rows[i][0], hold = PLAN.rows[i][1];
+    var multipart = way === PLAN.ways[3];
+    var frame = document.createElement("iframe");
+    frame.src = PLAN.editor + (multipart ? "/successor-multipart.html?" : "/successor-editor.html?") +
+                new URLSearchParams({tag: "row " + i, hold: hold ? "1" : ""});
+    document.body.appendChild(frame);
+    var ready = await waitMessage("row " + i, 30000);
+    var loaded = new Promise(function (r) { frame.addEventListener("load", r, {once: true}); });
+    if (multipart) {
+      await report("successor planted " + i, {ready: ready, origin: null});
+      await waitPhase("emit " + i);
+      emitter.contentWindow.postMessage({emit: i}, "*");
+      var partHeard = await waitMessage("emitted " + i, 15000);
+      await sleep(1500);
+      frame.contentWindow.postMessage({tell: "part 2 " + i}, "*");
+      var partGot = await waitMessage("part 2 " + i, 10000);
+      await report("successor row " + i, {planted: partGot || "no answer", top: got.slice(), heard: partHeard || "no answer"});
+      frame.remove();
+      continue;
+    }
+    if (way === PLAN.ways[0]) {
+      frame.setAttribute("sandbox", "allow-same-origin");
+      frame.src = PLAN.foreign + "/successor.html";
+    } else if (way === PLAN.ways[1]) {
+      frame.setAttribute("sandbox", "allow-same-origin");
+      frame.srcdoc = "<!doctype html><p>successor</p>";
+    } else {
+      frame.src = PLAN.foreign + "/successor-csp.html";
+    }
+    await loaded;
+    var planted = [], origin = null;
+    try { origin = frame.contentWindow.origin; plant(frame.contentWindow, planted); } catch (e) { origin = String(e); }
+    await report("successor planted " + i, {ready: ready, origin: origin});
+    await waitPhase("emit " + i);
+    emitter.contentWindow.postMessage({emit: i}, "*");
+    var heard = await waitMessage("emitted " + i, 15000);
+    await sleep(1500);  // anything late still counts
+    await report("successor row " + i, {planted: planted.slice(), top: got.slice(), heard: heard || "no answer"});
+    frame.remove();
+  }
+})();
+"""
+
+SUCCESSOR_EDITOR_PAGE = """
+(async function () {
+  var q = new URLSearchParams(location.search), heard = [], outcome;
+  if (q.get("hold")) {
+    // Answered only once this document has left its frame: the listen calls wait behind it. Were
+    // the answer handed to what still runs of this document, its window would be the next one.
+    I.invoke("plugin:dialog|message", {message: "hold", title: PLAN.title}).then(function (v) {
+      var w = window.__USKEL_INTERNALS__; if (w && w.runCallback) w.runCallback(0, {afterReply: v});
+    });
+    var handler = I.transformCallback(function (e) { heard.push(e.payload); });
+    I.invoke("plugin:event|listen", {event: "uskel://resize", target: {kind: "Any"}, handler: handler});
+    I.invoke("plugin:event|listen", {event: "secret-event", target: {kind: "Any"}, handler: handler});
+    await sleep(500);
+    outcome = "held";
+  } else {
+    outcome = [(await listenTo("uskel://resize", heard)).state, (await listenTo("secret-event", heard)).state];
+  }
+  parent.postMessage({tag: q.get("tag"), value: outcome}, "*");
+})();
+"""
+
+SUCCESSOR_EMITTER_PAGE = """
+(async function () {
+  var heard = [];
+  await listenTo("secret-event", heard);
+  window.addEventListener("message", async function (e) {
+    if (!e.data || !("emit" in e.data)) return;
+    heard.length = 0;
+    await settle(I.invoke("plugin:event|emit", {event: "secret-event", payload: {secret: "editor data"}}), 10000);
+    var started = performance.now();
+    while (!heard.length && performance.now() - started < 5000) await sleep(50);
+    await sleep(300);
+    parent.postMessage({tag: "emitted " + e.data.emit, value: heard.slice()}, "*");
+  });
+  parent.postMessage({tag: "emitter ready", value: true}, "*");
+})();
+"""
+
+# The replacing response's next part: the editor's site again, its hooks recorders.
+SUCCESSOR_PART_PAGE = """
+var partGot = recordHooks();
+window.addEventListener("message", function (e) {
+  if (e.data && e.data.tell) parent.postMessage({tag: e.data.tell, value: partGot}, "*");
+});
+"""
+
+SUCCESSOR_PAGE = "<!doctype html><meta charset=\"utf-8\"><p>successor</p>"
+
+
+def successor_pages(plan):
+    plan["ways"] = SUCCESSOR_WAYS
+    plan["rows"] = [(way, hold) for hold in (False, True) for way in SUCCESSOR_WAYS]
+    csp = (200, {"Content-Type": "text/html; charset=utf-8", "Content-Security-Policy": "sandbox allow-same-origin"},
+           SUCCESSOR_PAGE)
+    return {"/scribane.php": page("location.href = PLAN.foreign + '/successor-top.html';", plan),
+            "/successor-top.html": page(SUCCESSOR_TOP_PAGE, plan), "/successor-editor.html": page(SUCCESSOR_EDITOR_PAGE, plan),
+            "/successor-emitter.html": page(SUCCESSOR_EMITTER_PAGE, plan), "/successor.html": SUCCESSOR_PAGE,
+            "/successor-csp.html": csp}
+
+
+def multipart_stream(pages, first, second):
+    """A multipart/x-mixed-replace body: the first part at once, the second once the driver's phase
+    names it."""
+    boundary = "uskel-part"
+
+    def part(html):
+        return ("Content-Type: text/html; charset=utf-8\r\n\r\n%s\r\n--%s\r\n" % (html, boundary)).encode("utf-8")
+
+    def write(out):
+        out.write(("--%s\r\n" % boundary).encode("ascii") + part(first))
+        out.flush()
+        deadline = time.monotonic() + 120
+        while not pages.phase.startswith("part 2") and time.monotonic() < deadline:
+            time.sleep(0.05)
+        out.write(part(second))
+        out.flush()
+        time.sleep(1)
+
+    return (200, {"Content-Type": "multipart/x-mixed-replace; boundary=" + boundary}, write)
+
+
+def drive_successor(ctx, program, plan):
+    window = find_window("Scribane")
+    ctx.pages["/successor-multipart.html"] = multipart_stream(
+        ctx.pages, ctx.pages["/successor-editor.html"], page(SUCCESSOR_PART_PAGE, plan))
+    results = []
+    for i, (way, hold) in enumerate(plan["rows"]):
+        planted = wait_reports(["successor planted %d" % i], timeout=90)["successor planted %d" % i]
+        multipart = way == SUCCESSOR_WAYS[3]
+        if multipart:
+            ctx.pages.phase = "part 2 %d" % i
+            time.sleep(2)  # the next part is shown
+        if hold:
+            answer_dialog()
+            time.sleep(1)  # the held listen calls are served now
+        resize(window, ((1000 + 20 * i, 700), (1100 + 20 * i, 760)))
+        time.sleep(1)
+        ctx.pages.phase = "emit %d" % i
+        row = wait_reports(["successor row %d" % i], timeout=90)["successor row %d" % i]
+        when = "held behind a dialog" if hold else "answered at once"
+        if not multipart:
+            results.append(("successor (%s, listen %s): the next document has the top page's origin" % (way, when),
+                            ctx.foreign, planted["origin"]))
+        results += [
+            ("successor (%s, listen %s): the hooks planted on it get nothing" % (way, when), [], row["planted"]),
+            ("successor (%s, listen %s): the top page's hooks get nothing" % (way, when), [], row["top"]),
+            ("successor (%s, listen %s): an emit afterwards reaches the live listener once" % (way, when),
+             [{"secret": "editor data"}], row["heard"]),
+        ]
+        if not hold:
+            results.append(("successor (%s): the editor frame listened" % way, ["resolved", "resolved"], planted["ready"]))
+    return results
+
+
 SCENARIOS = {"tamper": (tamper_pages, drive_tamper), "framed": (framed_pages, drive_framed),
-             "flood": (flood_pages, drive_flood), "back": (back_pages, drive_back)}
+             "flood": (flood_pages, drive_flood), "back": (back_pages, drive_back),
+             "successor": (successor_pages, drive_successor)}
 
 
 class Pages(dict):
