@@ -64,11 +64,13 @@ async function waitMessage(tag, ms) {
   while (!(tag in messages) && performance.now() - started < ms) await sleep(50);
   return messages[tag];
 }
-// Replaces this page's hooks with recorders of whatever the shell runs through them.
-function recordHooks() {
+// Replaces the hooks of this page (or of the window w) with recorders of whatever the shell
+// runs through them.
+function recordHooks(w) {
   var got = [];
-  window.__USKEL_INTERNALS__ = {runCallback: function (id, value) { got.push({runCallback: value}); }};
-  window.__USKEL_EVENT_PLUGIN_INTERNALS__ = {
+  w = w || window;
+  w.__USKEL_INTERNALS__ = {runCallback: function (id, value) { got.push({runCallback: value}); }};
+  w.__USKEL_EVENT_PLUGIN_INTERNALS__ = {
     registerListener: function (event) { got.push({registerListener: event}); },
     unregisterListener: function (event) { got.push({unregisterListener: event}); }
   };
@@ -471,13 +473,6 @@ SUCCESSOR_WAYS = ["sandbox attribute, then a page", "sandbox attribute, then src
 
 SUCCESSOR_TOP_PAGE = """
 var got = recordHooks();  // nothing addressed to the editor frames may reach this page either
-function plant(w, into) {
-  w.__USKEL_INTERNALS__ = {runCallback: function (id, value) { into.push({runCallback: value}); }};
-  w.__USKEL_EVENT_PLUGIN_INTERNALS__ = {
-    registerListener: function (event) { into.push({registerListener: event}); },
-    unregisterListener: function (event) { into.push({unregisterListener: event}); }
-  };
-}
 (async function () {
   var emitter = document.createElement("iframe");
   emitter.src = PLAN.editor + "/successor-emitter.html";
@@ -515,7 +510,7 @@ function plant(w, into) {
     }
     await loaded;
     var planted = [], origin = null;
-    try { origin = frame.contentWindow.origin; plant(frame.contentWindow, planted); } catch (e) { origin = String(e); }
+    try { origin = frame.contentWindow.origin; planted = recordHooks(frame.contentWindow); } catch (e) { origin = String(e); }
     await report("successor planted " + i, {ready: ready, origin: origin});
     await waitPhase("emit " + i);
     emitter.contentWindow.postMessage({emit: i}, "*");

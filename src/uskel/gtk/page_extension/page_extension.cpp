@@ -66,6 +66,12 @@ void tell_view(std::uint64_t page_id, const char* name, GVariant* fields) {
     if (page) webkit_web_page_send_message_to_view(page, message.get(), nullptr, nullptr, nullptr);
 }
 
+// The document `id` is gone: no frame shows it any longer.
+void report_gone(std::uint64_t page_id, std::uint64_t id) {
+    current_documents.erase(id);
+    tell_view(page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(id)));
+}
+
 // The current main-frame document of every live page, by page id.
 std::unordered_map<std::uint64_t, std::uint64_t> main_documents;
 
@@ -80,10 +86,7 @@ std::uint64_t set_current_document(WebKitFrame* frame, std::uint64_t page_id, st
     } else {
         g_object_set_data_full(G_OBJECT(frame), frame_document_key, new FrameDocument{page_id, id}, [](gpointer data) {
             auto* gone = static_cast<FrameDocument*>(data);
-            if (gone->id != 0) {  // 0: its document already left, and the shell was told
-                current_documents.erase(gone->id);
-                tell_view(gone->page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(gone->id)));
-            }
+            if (gone->id != 0) report_gone(gone->page_id, gone->id);  // 0: it left before, and the shell was told
             delete gone;
         });
     }
@@ -114,9 +117,8 @@ bool shows_announced_document(WebKitFrame* frame) {
 // The frame's document `id` left it unannounced: the frame shows no document the shell knows.
 void forget_left_document(WebKitFrame* frame, std::uint64_t page_id, std::uint64_t id) {
     if (auto* held = static_cast<FrameDocument*>(g_object_get_data(G_OBJECT(frame), frame_document_key))) held->id = 0;
-    current_documents.erase(id);
     if (const auto main = main_documents.find(page_id); main != main_documents.end() && main->second == id) main->second = 0;
-    tell_view(page_id, protocol::gone_message, g_variant_new(protocol::gone_type, static_cast<guint64>(id)));
+    report_gone(page_id, id);
 }
 
 // The frame that shows the document `id` of `page` now, or null. A document found to have left
